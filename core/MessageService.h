@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Question and information boxes with the caption "Kalotrix". The windows show
+// them as message boxes; tests answer them.
+class MessageService
+{
+public:
+    enum class Answer { Yes, No, Cancel };
+    enum class Icon { Information, Question, Warning, Critical };
+
+    virtual ~MessageService() = default;
+    virtual Answer askYesNoCancel(const QString& text, Icon icon = Icon::Question) = 0;
+    virtual Answer askYesNo(const QString& text, Icon icon = Icon::Question) = 0;
+    virtual void inform(const QString& text, Icon icon = Icon::Information) = 0;
+};

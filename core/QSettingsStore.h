@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/SettingsStore.h"
+
+#include <QSettings>
+
+// The settings in QSettings (organisation and application Kalotrix, group
+// Settings), synced after every Save so that each one is persistent by itself.
+class QSettingsStore : public SettingsStore
+{
+public:
+    QSettingsStore();
+    // For tests: a store in the given INI file.
+    explicit QSettingsStore(const QString& iniPath);
+
+    QString Get(const QString& key, const QString& def = {}) const override;
+    bool Save(const QString& key, const QString& text) override;
+    bool contains(const QString& key) const override;
+
+    QString fileName() const { return m_settings.fileName(); }
+
+private:
+    mutable QSettings m_settings;
+};

@@ -1,0 +1,173 @@
+#include "core/WorkdayModel.h"
+
+#include "core/Clock.h"
+#include "core/GermanCalendar.h"
+#include "core/MessageService.h"
+#include "core/SettingsStore.h"
+#include "core/WorkdayState.h"
+
+namespace {
+
+// Two characters of the working time as a number, 99 when they are none.
+int workingPart(const QString& text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok && !text.trimmed().isEmpty() ? v : 99;
+}
+
+QString two(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+WorkdayModel::WorkdayModel(SettingsStore& settings, const Clock& clock, WorkdayState& state,
+                           MessageService& messages, QObject* parent)
+    : QObject(parent), m_settings(settings), m_clock(clock), m_state(state), m_messages(messages)
+{
+}
+
+void WorkdayModel::ActivateProgress()
+{
+    m_state.WorkingTimeValid = 0;
+    const QString workingTime = m_settings.Get(QStringLiteral("WorkingTime"), QStringLiteral("0"));
+    const QDateTime now = m_clock.now();
+    const int h = now.time().hour();
+    const int m = now.time().minute();
+    int workHours = 0;
+    int workMinutes = 0;
+    if (workingTime != QLatin1String("0")) {
+        workHours = workingPart(workingTime.mid(0, 2));
+        workMinutes = workingPart(workingTime.mid(2, 2));
+        const int s = h + workHours;
+        const bool inRange = workHours >= 0 && workHours <= 23 && workMinutes >= 0 && workMinutes <= 59;
+        const bool beforeMidnight =
+            s < 23 || (s == 23 && m + workMinutes <= 60) || (s == 24 && m + workMinutes == 0);
+        if (inRange && beforeMidnight)
+            m_state.WorkingTimeValid = 1;
+    }
+
+    if (m_settings.GetDate(QStringLiteral("AWrite")) == now.date())
+        return; // a second start on the same day keeps the morning's start
+
+    if (m_state.WorkingTimeValid) {
+        const int t = m + workHours * 60 + workMinutes;
+        m_settings.SaveDate(QStringLiteral("AWrite"), now.date());
+        m_settings.SaveInt(QStringLiteral("AbStunden"), h);
+        m_settings.SaveInt(QStringLiteral("AbMinuten"), m);
+        m_settings.SaveInt(QStringLiteral("AeStunden"), h + t / 60);
+        m_settings.SaveInt(QStringLiteral("AeMinuten"), t % 60);
+        return;
+    }
+    // Text that is no number is a configured working time too, just an unusable one.
+    qint64 asNumber = 0;
+    if (!SettingsStore::toNumber(workingTime, &asNumber) || asNumber != 0)
+        m_state.WorkingTimeError = 1;
+}
+
+void WorkdayModel::LoadDayFromStore()
+{
+    m_state.AbStunden = m_settings.GetInRange(QStringLiteral("AbStunden"), 9, 0, 23);
+    m_state.AbMinuten = m_settings.GetInRange(QStringLiteral("AbMinuten"), 30, 0, 59);
+    m_state.AeStunden = m_settings.GetInRange(QStringLiteral("AeStunden"), 18, 0, 24);
+    m_state.AeMinuten = m_settings.GetInRange(QStringLiteral("AeMinuten"), 30, 0, 59);
+    if (m_state.AeStunden == 24)
+        m_state.AeMinuten = 0;
+    m_state.recomputePlannedMinutes();
+    emit plannedEndChanged();
+}
+
+void WorkdayModel::moveEnd(int minutes)
+{
+    int total = m_state.AeStunden * 60 + m_state.AeMinuten + minutes;
+    // An end restored to midnight stays 24:00; wrapping it to 00:00 would end the day before it began.
+    if (total != 24 * 60) {
+        total %= 24 * 60;
+        if (total < 0)
+            total += 24 * 60;
+    }
+    m_state.AeStunden = total / 60;
+    m_state.AeMinuten = total % 60;
+    m_state.recomputePlannedMinutes();
+    m_settings.SaveInt(QStringLiteral("AeStunden"), m_state.AeStunden);
+    m_settings.SaveInt(QStringLiteral("AeMinuten"), m_state.AeMinuten);
+    emit plannedEndChanged();
+}
+
+void WorkdayModel::ToggleNoBreak()
+{
+    if (m_state.NoBreak) {
+        // Moves the end back by the minutes it was moved earlier (none when 0).
+        moveEnd(m_settings.GetInt16(QStringLiteral("AeModified"), 0));
+        m_settings.SaveInt(QStringLiteral("AeModified"), 0);
+        m_state.NoBreak = 0;
+    } else {
+        const int pause = m_settings.GetInRange(QStringLiteral("Pause"), 0, 0, 99);
+        if (pause > 0) {
+            int moved = (m_state.AeStunden * 60 + m_state.AeMinuten - pause) % (24 * 60);
+            if (moved < 0)
+                moved += 24 * 60;
+            const QString question = QStringLiteral("Möchten Sie das Arbeitsende von ") +
+                                     QString::number(m_state.AeStunden) + u':' + two(m_state.AeMinuten) +
+                                     QStringLiteral(" Uhr auf ") +
+                                     GermanCalendar::formatHourMinute(moved / 60, moved % 60) +
+                                     QStringLiteral(" Uhr um ") +
+                                     m_settings.Get(QStringLiteral("Pause"), QStringLiteral("0")).trimmed() +
+                                     QStringLiteral(" Minuten vorverlegen?");
+            switch (m_messages.askYesNoCancel(question, MessageService::Icon::Question)) {
+            case MessageService::Answer::Yes:
+                if (m_state.PlannedMinutes <= pause) {
+                    m_messages.inform(QStringLiteral("Die Pause ist länger als die Arbeitszeit. Bitte "
+                                                     "korrigieren Sie zuerst die Pausenzeit im "
+                                                     "Konfigurationsassistenten."),
+                                      MessageService::Icon::Information);
+                    return;
+                }
+                moveEnd(-pause);
+                m_settings.SaveInt(QStringLiteral("AeModified"), pause);
+                break;
+            case MessageService::Answer::No:
+                break;
+            case MessageService::Answer::Cancel:
+                return;
+            }
+        }
+        m_state.NoBreak = 1;
+    }
+    m_settings.SaveSwitch(QStringLiteral("NoBreak"), m_state.NoBreak);
+    emit logEntryDue();
+}
+
+QString WorkdayModel::remainingCaption(int minutes)
+{
+    if (minutes >= 60)
+        return QString::number(minutes / 60) + u':' + two(minutes % 60) + QStringLiteral(" Std.");
+    return two(minutes) + QStringLiteral(" Min.");
+}
+
+WorkdayModel::Remaining WorkdayModel::RemainingTime(int hour, int minute) const
+{
+    Remaining r;
+    bool working = false;
+    if (m_state.AbStunden <= hour && hour <= m_state.AeStunden &&
+        !(hour == m_state.AbStunden && minute < m_state.AbMinuten)) {
+        const int left =
+            m_state.PlannedMinutes - ((hour - m_state.AbStunden) * 60 + (minute - m_state.AbMinuten));
+        if (left > 0) {
+            working = true;
+            r.value = left;
+            r.caption = remainingCaption(left);
+        }
+    }
+    if (!working) {
+        r.value = 0;
+        r.caption = endOfWorkCaption();
+        r.endOfWork = true;
+    }
+    r.trayText = QStringLiteral("Noch ") + r.caption + QStringLiteral(" bis zum Feierabend um ") +
+                 GermanCalendar::formatHourMinute(m_state.AeStunden, m_state.AeMinuten) +
+                 QStringLiteral(" Uhr ");
+    return r;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Clock;
+class MessageService;
+class SettingsStore;
+struct WorkdayState;
+
+// The rules of the working day: setting today's start and planned end once per
+// calendar day, "Heute keine Pause", and the remaining time with its texts.
+class WorkdayModel : public QObject
+{
+    Q_OBJECT
+public:
+    struct Remaining
+    {
+        int value = 0;          // minutes left, 0 in the end-of-work state
+        QString caption;        // "2:05 Std.", "07 Min." or "Feierabend!"
+        bool endOfWork = false;
+        QString trayText;       // "Noch ... bis zum Feierabend um HH:MM Uhr "
+    };
+
+    WorkdayModel(SettingsStore& settings, const Clock& clock, WorkdayState& state,
+                 MessageService& messages, QObject* parent = nullptr);
+
+    // Sets today's start and planned end in the store from the working time,
+    // once per calendar day.
+    void ActivateProgress();
+    // Loads start and end from the store into the state (defaults 09:30 and 18:30).
+    void LoadDayFromStore();
+    // The "Heute keine Pause" command; its check mark is the state's NoBreak.
+    void ToggleNoBreak();
+    Remaining RemainingTime(int hour, int minute) const;
+
+    // "8:30 Std." for 510, "07 Min." for 7.
+    static QString remainingCaption(int minutes);
+    static QString endOfWorkCaption() { return QStringLiteral("Feierabend!"); }
+
+signals:
+    // Start or end changed: the bar's maximum and an open editor follow.
+    void plannedEndChanged();
+    // The day's log entry must carry the new state at once.
+    void logEntryDue();
+
+private:
+    void moveEnd(int minutes);
+
+    SettingsStore& m_settings;
+    const Clock& m_clock;
+    WorkdayState& m_state;
+    MessageService& m_messages;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+// The one record of the working day that every window shares. Fields that
+// mirror a setting carry the setting's name.
+struct WorkdayState
+{
+    // Working day
+    int AbStunden = 0;
+    int AbMinuten = 0;
+    int AeStunden = 0;
+    int AeMinuten = 0;
+    int PlannedMinutes = 0;
+    std::uint8_t NoBreak = 0;
+    std::uint8_t WorkingTimeValid = 0;
+    std::uint8_t WorkingTimeError = 0;
+
+    // Log function
+    std::uint8_t LogMode = 0;
+    std::uint8_t LogError = 0;
+    std::uint8_t LogSuppressed = 0;
+    QString LogFileName;
+    QString ABeginn;
+    int TimeCount = 0;
+    QString AnalysisLogFile;
+
+    // Clock, notices and switches
+    std::uint8_t AlarmEnabled = 0;
+    int AlarmStunden = 0;
+    int AlarmMinuten = 0;
+    std::uint8_t Meldung = 0;
+    std::uint8_t Signal = 0;
+    std::uint8_t OnTop = 0;
+    std::uint8_t Cube = 0;
+    std::uint8_t DesktopWP = 0;
+    std::uint8_t ChangeWallpaper = 0;
+    std::uint8_t AutoUpdate = 0;
+    std::uint8_t AutoInternetUpdate = 0;
+    std::uint8_t ShowUpdateError = 0;
+    QString FontColor;
+    int AutoSaveTicks = 0;
+    std::int32_t TickCount = 0;
+    std::uint8_t BeepCount = 0;
+    std::uint8_t TrayBlinkPhase = 0;
+    std::uint8_t DesktopWPState = 0;
+    int UpdateCheckTicks = 0;
+    std::uint8_t UpdateChecked = 0;
+    std::uint8_t FirstStartSession = 0;
+
+    // Open windows: 0 = closed, 1 = loaded, 2 = shown
+    std::uint8_t ConfigFormState = 0;
+    std::uint8_t AlarmFormState = 0;
+    std::uint8_t WizardOpen = 0;
+    std::uint8_t PopUpOpen = 0;
+    std::uint8_t SkinDialogOpen = 0;
+    std::uint8_t AnalysisOpen = 0;
+    std::uint8_t UpdateDialogOpen = 0;
+    std::uint8_t WizardStep = 0;
+
+    // The desktop's work area in pixels, as last read.
+    QRect WorkArea;
+
+    // (AeStunden - AbStunden) * 60 + AeMinuten - AbMinuten
+    void recomputePlannedMinutes()
+    {
+        PlannedMinutes = (AeStunden - AbStunden) * 60 + AeMinuten - AbMinuten;
+    }
+};

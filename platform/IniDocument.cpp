@@ -1,0 +1,168 @@
+#include "platform/IniDocument.h"
+
+namespace {
+
+QString fold(const QString& s)
+{
+    return s.trimmed().toCaseFolded();
+}
+
+// The header's name, or a null string when the line is no header.
+QString headerName(const QByteArray& line)
+{
+    const QByteArray t = line.trimmed();
+    if (!t.startsWith('['))
+        return {};
+    const int close = t.indexOf(']');
+    const QByteArray name = close < 0 ? t.mid(1) : t.mid(1, close - 1);
+    QString result = QString::fromLatin1(name).trimmed();
+    if (result.isNull())
+        result = QLatin1String("");
+    return result;
+}
+
+} // namespace
+
+IniDocument::IniDocument(const QByteArray& text)
+{
+    int start = 0;
+    const int n = text.size();
+    while (start < n) {
+        int nl = text.indexOf('\n', start);
+        if (nl < 0)
+            nl = n;
+        int end = nl;
+        if (end > start && text.at(end - 1) == '\r')
+            --end;
+        m_lines.append(text.mid(start, end - start));
+        start = nl + 1;
+    }
+    parse();
+}
+
+void IniDocument::parse()
+{
+    m_sections.clear();
+    m_sectionIndex.clear();
+    Section current;
+    current.headerLine = -1;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString name = headerName(m_lines.at(i));
+        if (name.isNull())
+            continue;
+        current.endLine = i;
+        if (current.headerLine >= 0)
+            m_sections.append(current);
+        current = Section{name, i, 0};
+    }
+    current.endLine = m_lines.size();
+    if (current.headerLine >= 0)
+        m_sections.append(current);
+    // Backwards, so that the first section of a name wins.
+    for (int i = m_sections.size() - 1; i >= 0; --i)
+        m_sectionIndex.insert(fold(m_sections.at(i).name), i);
+}
+
+int IniDocument::findSection(const QString& section) const
+{
+    return m_sectionIndex.value(fold(section), -1);
+}
+
+QString IniDocument::keyOfLine(const QByteArray& line)
+{
+    const int eq = line.indexOf('=');
+    if (eq < 0)
+        return {};
+    return QString::fromLatin1(line.left(eq)).trimmed();
+}
+
+int IniDocument::findKey(const Section& s, const QString& key) const
+{
+    const QString wanted = fold(key);
+    for (int i = s.headerLine + 1; i < s.endLine; ++i) {
+        const QString k = keyOfLine(m_lines.at(i));
+        if (!k.isEmpty() && k.toCaseFolded() == wanted)
+            return i;
+    }
+    return -1;
+}
+
+QString IniDocument::value(const QString& section, const QString& key, const QString& def) const
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return def.left(MaxValueLength);
+    const int line = findKey(m_sections.at(s), key);
+    if (line < 0)
+        return def.left(MaxValueLength);
+    const QByteArray& text = m_lines.at(line);
+    QString v = QString::fromLatin1(text.mid(text.indexOf('=') + 1)).trimmed();
+    // The profile routines drop one pair of enclosing quotes.
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    return v.left(MaxValueLength);
+}
+
+bool IniDocument::contains(const QString& section, const QString& key) const
+{
+    const int s = findSection(section);
+    return s >= 0 && findKey(m_sections.at(s), key) >= 0;
+}
+
+bool IniDocument::hasSection(const QString& section) const
+{
+    return findSection(section) >= 0;
+}
+
+void IniDocument::setValue(const QString& section, const QString& key, const QString& value)
+{
+    const int s = findSection(section);
+    if (s < 0) {
+        m_lines.append('[' + section.trimmed().toLatin1() + ']');
+        m_lines.append(key.trimmed().toLatin1() + '=' + value.toLatin1());
+        Section added{section.trimmed(), int(m_lines.size()) - 2, int(m_lines.size())};
+        m_sections.append(added);
+        m_sectionIndex.insert(fold(section), int(m_sections.size()) - 1);
+        return;
+    }
+    Section& sec = m_sections[s];
+    const int line = findKey(sec, key);
+    if (line >= 0) {
+        const QByteArray& old = m_lines.at(line);
+        m_lines[line] = old.left(old.indexOf('=')).trimmed() + '=' + value.toLatin1();
+        return;
+    }
+    // After the section's last non-blank line, so that blank separators stay below it.
+    int insertAt = sec.endLine;
+    while (insertAt > sec.headerLine + 1 && m_lines.at(insertAt - 1).trimmed().isEmpty())
+        --insertAt;
+    m_lines.insert(insertAt, key.trimmed().toLatin1() + '=' + value.toLatin1());
+    sec.endLine += 1;
+    for (int i = s + 1; i < m_sections.size(); ++i) {
+        m_sections[i].headerLine += 1;
+        m_sections[i].endLine += 1;
+    }
+}
+
+QStringList IniDocument::sectionNames() const
+{
+    QStringList names;
+    names.reserve(m_sections.size());
+    for (const Section& s : m_sections)
+        names.append(s.name);
+    return names;
+}
+
+QByteArray IniDocument::toByteArray() const
+{
+    qsizetype size = 0;
+    for (const QByteArray& l : m_lines)
+        size += l.size() + 2;
+    QByteArray out;
+    out.reserve(size);
+    for (const QByteArray& l : m_lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// An INI text held in memory with the rules of the classic profile routines:
+// names match without regard to case, the first section and the first key of a
+// name count, an existing key is replaced in place, a new key goes to the end of
+// its section and a new section to the end of the text. Bytes are taken as
+// Latin-1 so that any file survives a read and a write unchanged.
+class IniDocument
+{
+public:
+    static constexpr int MaxValueLength = 254;
+
+    IniDocument() = default;
+    explicit IniDocument(const QByteArray& text);
+
+    // Value of the key, trimmed and cut to 254 characters; `def` when missing.
+    QString value(const QString& section, const QString& key, const QString& def = {}) const;
+    bool contains(const QString& section, const QString& key) const;
+    bool hasSection(const QString& section) const;
+    void setValue(const QString& section, const QString& key, const QString& value);
+
+    QStringList sectionNames() const;
+    // The text with CR LF line ends.
+    QByteArray toByteArray() const;
+
+private:
+    struct Section
+    {
+        QString name;
+        int headerLine = -1; // -1: the lines before the first header
+        int endLine = 0;     // one past the section's last line
+    };
+
+    void parse();
+    int findSection(const QString& section) const;
+    int findKey(const Section& s, const QString& key) const;
+    static QString keyOfLine(const QByteArray& line);
+
+    QList<QByteArray> m_lines;
+    QList<Section> m_sections;
+    QHash<QString, int> m_sectionIndex; // case-folded name -> first section
+};

@@ -1,0 +1,107 @@
+#include "platform/IniFile.h"
+
+#include "platform/IniDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The rename is durable only once the folder's entry is on disk too.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool isReadOnlyFile(const QFileInfo& info)
+{
+    // Permission bits, not access(): a read-only log stays untouched even for root.
+    constexpr auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.exists() && info.isFile() && !(info.permissions() & writeBits);
+}
+
+} // namespace
+
+std::optional<IniDocument> IniFile::load(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return IniDocument();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return IniDocument(bytes);
+}
+
+QString IniFile::readString(const QString& path, const QString& section, const QString& key,
+                            const QString& def)
+{
+    const std::optional<IniDocument> doc = load(path);
+    if (!doc)
+        return def.left(IniDocument::MaxValueLength);
+    return doc->value(section, key, def);
+}
+
+bool IniFile::writeString(const QString& path, const QString& section, const QString& key,
+                          const QString& value)
+{
+    return writeStrings(path, section, {{key, value}});
+}
+
+bool IniFile::writeStrings(const QString& path, const QString& section, const KeyValues& values)
+{
+    return update(path, [&](IniDocument& doc) {
+               for (const auto& kv : values)
+                   doc.setValue(section, kv.first, kv.second);
+               return true;
+           }) == Update::Written;
+}
+
+IniFile::Update IniFile::update(const QString& path, const std::function<bool(IniDocument&)>& change)
+{
+    const QFileInfo info(path);
+    if (info.isDir() || isReadOnlyFile(info))
+        return Update::Failed;
+    // Keeps a second writer (a repair from the terminal) from losing our keys or we its.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(3000))
+        return Update::Failed;
+    std::optional<IniDocument> doc = load(path);
+    if (!doc)
+        return Update::Failed; // never write over a file that cannot be read back
+    if (!change(*doc))
+        return Update::Unchanged;
+    return replaceContent(path, doc->toByteArray()) ? Update::Written : Update::Failed;
+}
+
+bool IniFile::replaceContent(const QString& path, const QByteArray& content)
+{
+    const QFileInfo info(path);
+    if (info.isDir() || isReadOnlyFile(info))
+        return false;
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return false;
+    syncFolder(info.absolutePath());
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class IniDocument;
+
+// The profile routines on a file. Every write reads the whole file, changes the
+// keys in memory and replaces the file atomically (temporary file in the same
+// folder, flushed and synced, then renamed), so that the file always holds
+// either the old or the new content. Failures return false; nothing throws.
+class IniFile
+{
+public:
+    using KeyValues = QList<QPair<QString, QString>>;
+
+    // The key's value (trimmed, at most 254 characters), or `def`.
+    static QString readString(const QString& path, const QString& section, const QString& key,
+                              const QString& def = {});
+    static bool writeString(const QString& path, const QString& section, const QString& key,
+                            const QString& value);
+    // Several keys of one section in one atomic replacement.
+    static bool writeStrings(const QString& path, const QString& section, const KeyValues& values);
+
+    enum class Update { Written, Unchanged, Failed };
+    // Reads the file under its lock, lets `change` edit it and writes it back
+    // when `change` returns true.
+    static Update update(const QString& path, const std::function<bool(IniDocument&)>& change);
+
+    // The parsed file; an empty document when it does not exist, nothing when
+    // it exists but cannot be read.
+    static std::optional<IniDocument> load(const QString& path);
+    // Writes the bytes atomically.
+    static bool replaceContent(const QString& path, const QByteArray& content);
+};

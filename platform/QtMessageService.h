@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/MessageService.h"
+
+class QWidget;
+
+// Message boxes with the caption "Kalotrix", owned by the given window.
+class QtMessageService : public MessageService
+{
+public:
+    explicit QtMessageService(QWidget* owner = nullptr) : m_owner(owner) {}
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
+    Answer askYesNoCancel(const QString& text, Icon icon = Icon::Question) override;
+    Answer askYesNo(const QString& text, Icon icon = Icon::Question) override;
+    void inform(const QString& text, Icon icon = Icon::Information) override;
+
+private:
+    QWidget* m_owner;
+};

@@ -1,0 +1,60 @@
+#include "platform/QtMessageService.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon boxIcon(MessageService::Icon icon)
+{
+    switch (icon) {
+    case MessageService::Icon::Information:
+        return QMessageBox::Information;
+    case MessageService::Icon::Question:
+        return QMessageBox::Question;
+    case MessageService::Icon::Warning:
+        return QMessageBox::Warning;
+    case MessageService::Icon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MessageService::Answer ask(QWidget* owner, const QString& text, MessageService::Icon icon,
+                           QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(boxIcon(icon), QStringLiteral("Kalotrix"), text, buttons, owner);
+    if (auto* b = box.button(QMessageBox::Yes))
+        b->setText(QStringLiteral("&Ja"));
+    if (auto* b = box.button(QMessageBox::No))
+        b->setText(QStringLiteral("&Nein"));
+    if (auto* b = box.button(QMessageBox::Cancel))
+        b->setText(QStringLiteral("Abbrechen"));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MessageService::Answer::Yes;
+    case QMessageBox::No:
+        return MessageService::Answer::No;
+    default:
+        return MessageService::Answer::Cancel;
+    }
+}
+
+} // namespace
+
+MessageService::Answer QtMessageService::askYesNoCancel(const QString& text, Icon icon)
+{
+    return ask(m_owner, text, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+MessageService::Answer QtMessageService::askYesNo(const QString& text, Icon icon)
+{
+    const Answer a = ask(m_owner, text, icon, QMessageBox::Yes | QMessageBox::No);
+    return a == Answer::Cancel ? Answer::No : a;
+}
+
+void QtMessageService::inform(const QString& text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), QStringLiteral("Kalotrix"), text, QMessageBox::Ok, m_owner);
+    box.exec();
+}

@@ -1,0 +1,68 @@
+#include "platform/IniDocument.h"
+#include "platform/IniFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+TEST(IniDocument, ReadsCaseInsensitiveTrimmedFirstMatch)
+{
+    const IniDocument doc(QByteArray("[Montag, 14.12.2026]\r\n"
+                                     "  Beginn =  08:02:13  \r\n"
+                                     "beginn=09:00:00\r\n"
+                                     "Quoted=\"a b\"\r\n"
+                                     "[montag, 14.12.2026]\n"
+                                     "Ende=99\n"
+                                     "[Other]\n"
+                                     "Long=" + QByteArray(300, 'x') + "\n"));
+    EXPECT_EQ(doc.value("MONTAG, 14.12.2026", "BEGINN"), "08:02:13");
+    EXPECT_EQ(doc.value("Montag, 14.12.2026", "Quoted"), "a b");
+    // Only the first section of a name counts.
+    EXPECT_EQ(doc.value("Montag, 14.12.2026", "Ende", "none"), "none");
+    EXPECT_EQ(doc.value("Other", "Long").size(), 254);
+    EXPECT_EQ(doc.value("Missing", "x", "def"), "def");
+}
+
+TEST(IniDocument, WritesInPlaceAppendsToSectionAndFile)
+{
+    IniDocument doc(QByteArray("; comment\n[A]\nk1=1\nk2=2\n\n[B]\nx=1\n"));
+    doc.setValue("a", "K1", "one");  // replaced in place, original name kept
+    doc.setValue("A", "k3", "3");    // end of section, before the blank line
+    doc.setValue("C", "y", "new");   // new section at the end of the file
+    doc.setValue("B", "z", "2");
+    EXPECT_EQ(doc.toByteArray(), QByteArray("; comment\r\n[A]\r\nk1=one\r\nk2=2\r\nk3=3\r\n\r\n"
+                                            "[B]\r\nx=1\r\nz=2\r\n[C]\r\ny=new\r\n"));
+    // The written text reads back the same.
+    const IniDocument again(doc.toByteArray());
+    EXPECT_EQ(again.value("c", "Y"), "new");
+    EXPECT_EQ(again.sectionNames(), QStringList({"A", "B", "C"}));
+}
+
+TEST(IniDocument, KeepsBytesThatAreNoAscii)
+{
+    const QByteArray text("[S]\r\nk=\xe4\x80\xff\r\n");
+    IniDocument doc(text);
+    EXPECT_EQ(doc.toByteArray(), text);
+    doc.setValue("S", "k", doc.value("S", "k"));
+    EXPECT_EQ(doc.toByteArray(), text);
+}
+
+TEST(IniFile, WritesAtomicallyAndReportsFailure)
+{
+    TempDir dir;
+    const QString path = dir.file("log.ini");
+    ASSERT_TRUE(IniFile::writeString(path, "Day", "Beginn", "08:00:00"));
+    ASSERT_TRUE(IniFile::writeStrings(path, "Day", {{"Ende", "09:00:00"}, {"beginn", "08:30:00"}}));
+    EXPECT_EQ(TempDir::read(path), QByteArray("[Day]\r\nBeginn=08:30:00\r\nEnde=09:00:00\r\n"));
+    EXPECT_EQ(IniFile::readString(path, "DAY", "ende"), "09:00:00");
+
+    // A read-only file stays as it is, even for root.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+    EXPECT_FALSE(IniFile::writeString(path, "Day", "Ende", "10:00:00"));
+    EXPECT_EQ(IniFile::readString(path, "Day", "Ende"), "09:00:00");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
+    // A folder where the file should be, and a file where the folder should be.
+    EXPECT_FALSE(IniFile::writeString(dir.path(), "Day", "k", "v"));
+    EXPECT_FALSE(IniFile::writeString(path + "/inner.ini", "Day", "k", "v"));
+    EXPECT_EQ(IniFile::readString(path + "/inner.ini", "Day", "k", "def"), "def");
+}

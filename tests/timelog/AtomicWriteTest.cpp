@@ -1,0 +1,58 @@
+#include "platform/IniDocument.h"
+#include "platform/IniFile.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A writer killed at any point of a rewrite leaves a file that parses and holds
+// either the old or the new content, never a mix.
+TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
+{
+    TempDir dir;
+    const QString path = dir.file("kalotrix.2026");
+    // A year of sections, so that a rewrite takes a while.
+    IniDocument year;
+    for (int d = 0; d < 366; ++d)
+        year.setValue(QStringLiteral("Tag %1").arg(d), "Beginn", "08:00:00");
+    year.setValue("Stand", "A", "0");
+    year.setValue("Stand", "B", "0");
+    ASSERT_TRUE(IniFile::replaceContent(path, year.toByteArray()));
+
+    QRandomGenerator rng(20261215);
+    int lastSeen = 0;
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int g = lastSeen + 1;; ++g) {
+                const QString v = QString::number(g);
+                IniFile::writeStrings(path, "Stand", {{"A", v}, {"B", v}});
+            }
+            _exit(0);
+        }
+        usleep(rng.bounded(200, 8000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        const std::optional<IniDocument> doc = IniFile::load(path);
+        ASSERT_TRUE(doc.has_value());
+        const QString a = doc->value("Stand", "A");
+        ASSERT_EQ(a, doc->value("Stand", "B")) << "round " << round;
+        ASSERT_GE(a.toInt(), lastSeen);
+        ASSERT_EQ(doc->sectionNames().size(), 367);
+        ASSERT_EQ(doc->value("Tag 365", "Beginn"), "08:00:00");
+        lastSeen = a.toInt();
+    }
+    EXPECT_GT(lastSeen, 0);
+    // A killed writer may leave its temporary file behind, never more than that.
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_LE(left.size(), 3) << left.join(", ").toStdString(); // the log, its lock, one temporary file
+}

@@ -1,0 +1,135 @@
+#include "timelog/LogWriter.h"
+
+#include "core/Clock.h"
+#include "core/GermanCalendar.h"
+#include "core/SettingsStore.h"
+#include "core/WorkdayState.h"
+#include "platform/AppPaths.h"
+#include "platform/IniDocument.h"
+#include "platform/IniFile.h"
+#include "timelog/DayRecord.h"
+#include "timelog/LogNotice.h"
+
+#include <QDir>
+#include <QFile>
+
+LogWriter::LogWriter(SettingsStore& settings, const Clock& clock, WorkdayState& state, QString dataDir,
+                     LogNotice* notice, QObject* parent)
+    : QObject(parent), m_settings(settings), m_clock(clock), m_state(state), m_dataDir(std::move(dataDir)),
+      m_notice(notice)
+{
+}
+
+QString LogWriter::logFilePath() const
+{
+    return AppPaths::join(m_dataDir, m_state.LogFileName);
+}
+
+void LogWriter::ActivateLogfile()
+{
+    m_state.LogSuppressed = 0;
+    m_state.LogFileName = DayRecord::fileName(m_clock.today().year());
+    const QString path = logFilePath();
+    const QString legacy = AppPaths::join(m_dataDir, DayRecord::legacyFileName());
+    if (!QFile::exists(path) && QFile::exists(legacy))
+        QFile::rename(legacy, path);
+
+    if (m_settings.GetDate(QStringLiteral("LWrite")) == m_clock.today() || m_state.LogMode != 1)
+        return;
+
+    if (m_notice) {
+        m_notice->showNotice();
+        m_notice->waitSeconds(2);
+    }
+    if (m_state.LogSuppressed == 1)
+        return;
+
+    // Weekday and date are taken after the wait: it may have crossed midnight.
+    const QDateTime now = m_clock.now();
+    QDir().mkpath(m_dataDir);
+    const bool ok = IniFile::writeString(path, DayRecord::sectionName(now.date()), QStringLiteral("Beginn"),
+                                         GermanCalendar::formatTime(now.time()));
+    if (m_notice)
+        m_notice->showResult(ok);
+    if (!ok) {
+        m_state.LogError = 1;
+        emit logStateChanged();
+        return;
+    }
+    m_state.LogError = 0;
+    emit newDayOpening();
+    m_settings.SaveTime(QStringLiteral("ABeginn"), now.time());
+    m_settings.SaveSwitch(QStringLiteral("NoBreak"), false);
+    m_settings.SaveDate(QStringLiteral("LWrite"), now.date());
+    m_settings.SaveInt(QStringLiteral("AeModified"), 0);
+    m_state.ABeginn = m_settings.Get(QStringLiteral("ABeginn"), GermanCalendar::formatTime(now.time()));
+    m_settings.SaveInt(QStringLiteral("TimeCount"), 0);
+    m_state.TimeCount = 0;
+    emit logStateChanged();
+    WriteLogEntry();
+}
+
+void LogWriter::WriteLogEntry()
+{
+    if (m_state.LogMode == 0)
+        return;
+    const QDateTime now = m_clock.now();
+    const QString path = logFilePath();
+    const QString section = DayRecord::sectionName(now.date());
+
+    QTime begin = GermanCalendar::parseTime(m_state.ABeginn);
+    if (!begin.isValid())
+        begin = now.time();
+    const int minutes =
+        now.time().hour() * 60 + now.time().minute() - (begin.hour() * 60 + begin.minute());
+
+    // The four keys go in one atomic replacement: the file never holds half an update.
+    const IniFile::Update result = IniFile::update(path, [&](IniDocument& doc) {
+        if (doc.value(section, QStringLiteral("Beginn")).isEmpty())
+            return false; // a day whose entry was never opened gets no keys
+        doc.setValue(section, QStringLiteral("Ende"), GermanCalendar::formatTime(now.time()));
+        doc.setValue(section, QStringLiteral("Arbeitszeit"), DayRecord::workText(minutes));
+        doc.setValue(section, QStringLiteral("NoBreak"), m_state.NoBreak ? QStringLiteral("1") : QStringLiteral("0"));
+        doc.setValue(section, QStringLiteral("TimeCount"), QString::number(m_state.TimeCount));
+        return true;
+    });
+    if (result == IniFile::Update::Unchanged)
+        return;
+    const bool ok = result == IniFile::Update::Written;
+    const std::uint8_t error = ok ? 0 : 1;
+    if (error != m_state.LogError) {
+        m_state.LogError = error;
+        emit logStateChanged();
+    }
+}
+
+void LogWriter::CountMinute()
+{
+    if (m_state.LogMode == 0)
+        return;
+    m_state.TimeCount = m_settings.GetInt16(QStringLiteral("TimeCount"), 0) + 1;
+    m_settings.SaveInt(QStringLiteral("TimeCount"), m_state.TimeCount);
+}
+
+void LogWriter::ToggleLogFunction()
+{
+    if (m_state.LogMode) {
+        WriteLogEntry();
+        m_settings.SaveSwitch(QStringLiteral("LogMode"), false);
+        m_state.LogMode = 0;
+        emit logStateChanged();
+    } else {
+        m_settings.SaveSwitch(QStringLiteral("LogMode"), true);
+        m_state.LogMode = 1;
+        emit logStateChanged();
+        ActivateLogfile();
+    }
+}
+
+void LogWriter::SuppressByEscape()
+{
+    m_state.LogSuppressed = 1;
+    m_state.LogMode = 0;
+    m_settings.SaveSwitch(QStringLiteral("LogMode"), false);
+    emit logStateChanged();
+}

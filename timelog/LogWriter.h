@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Clock;
+class LogNotice;
+class SettingsStore;
+struct WorkdayState;
+
+// Writes the yearly log: opens the day's section once per calendar day and
+// refreshes its end, working time, no-break flag and counted minutes.
+class LogWriter : public QObject
+{
+    Q_OBJECT
+public:
+    LogWriter(SettingsStore& settings, const Clock& clock, WorkdayState& state, QString dataDir,
+              LogNotice* notice = nullptr, QObject* parent = nullptr);
+
+    void setNotice(LogNotice* notice) { m_notice = notice; }
+
+    // Builds the year's file name and opens today's entry when due.
+    void ActivateLogfile();
+    // Updates Ende, Arbeitszeit, NoBreak and TimeCount of today's section.
+    void WriteLogEntry();
+    // The minute counter, run every 60 seconds.
+    void CountMinute();
+    // The menu switch "Logfunktion aktivieren": off when on, on when off.
+    void ToggleLogFunction();
+    // Escape on the notice: today's entry is not opened and the log goes off.
+    void SuppressByEscape();
+
+    QString dataDir() const { return m_dataDir; }
+    QString logFilePath() const;
+
+signals:
+    // A new day's entry is about to reset the stored no-break state.
+    void newDayOpening();
+    // LogError may have changed.
+    void logStateChanged();
+
+private:
+    SettingsStore& m_settings;
+    const Clock& m_clock;
+    WorkdayState& m_state;
+    QString m_dataDir;
+    LogNotice* m_notice;
+};
