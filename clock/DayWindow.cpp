@@ -12,7 +12,9 @@
 DayWindow::DayWindow(const Clock& clock, WorkdayState& state, WorkdayModel& model, LogWriter& log,
                      QWidget* parent)
     : QWidget(parent), m_clock(clock), m_state(state), m_model(model), m_log(log), m_start(new QLabel),
-      m_end(new QLabel), m_left(new QLabel), m_now(new QLabel)
+      m_end(new QLabel), m_left(new QLabel), m_now(new QLabel),
+      m_noBreak(new QCheckBox(QStringLiteral("Heute keine Pause"))),
+      m_logOn(new QCheckBox(QStringLiteral("Logfunktion aktivieren")))
 {
     setWindowTitle(QStringLiteral("Kalotrix"));
     auto* form = new QFormLayout(this);
@@ -20,6 +22,17 @@ DayWindow::DayWindow(const Clock& clock, WorkdayState& state, WorkdayModel& mode
     form->addRow(QStringLiteral("Arbeitsbeginn:"), m_start);
     form->addRow(QStringLiteral("Feierabend:"), m_end);
     form->addRow(QStringLiteral("Verbleibend:"), m_left);
+    form->addRow(m_noBreak);
+    form->addRow(m_logOn);
+    // The boxes show the state; a click runs the command, which may ask and decline.
+    connect(m_noBreak, &QCheckBox::clicked, this, [this] {
+        m_model.ToggleNoBreak();
+        refresh();
+    });
+    connect(m_logOn, &QCheckBox::clicked, this, [this] {
+        m_log.ToggleLogFunction();
+        refresh();
+    });
     connect(&m_tick, &QTimer::timeout, this, &DayWindow::tick);
     m_tick.start(1000);
     connect(&m_minute, &QTimer::timeout, &m_log, &LogWriter::CountMinute);
@@ -37,6 +50,8 @@ void DayWindow::refresh()
     m_end->setText(GermanCalendar::formatHourMinute(m_state.AeStunden, m_state.AeMinuten) +
                    QStringLiteral(" Uhr"));
     m_left->setText(m_model.RemainingTime(now.time().hour(), now.time().minute()).caption);
+    m_noBreak->setChecked(m_state.NoBreak);
+    m_logOn->setChecked(m_state.LogMode);
 }
 
 void DayWindow::tick()

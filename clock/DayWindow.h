@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +34,8 @@ private:
     QLabel* m_end;
     QLabel* m_left;
     QLabel* m_now;
+    QCheckBox* m_noBreak;
+    QCheckBox* m_logOn;
     QTimer m_tick;
     QTimer m_minute;
 };
