@@ -1,0 +1,135 @@
+#include "core/ClockTick.h"
+
+#include "core/Clock.h"
+#include "core/ClockFace.h"
+#include "core/GermanCalendar.h"
+#include "core/PopUpService.h"
+#include "core/SettingsStore.h"
+#include "core/SoundService.h"
+#include "core/WorkdayModel.h"
+#include "core/WorkdayState.h"
+#include "platform/AppPaths.h"
+#include "timelog/LogWriter.h"
+
+#include <QFileInfo>
+#include <QList>
+
+ClockTick::ClockTick(const Services& services, QObject* parent) : QObject(parent), m_s(services)
+{
+    m_beepTimer.setInterval(1000);
+    connect(&m_beepTimer, &QTimer::timeout, this, &ClockTick::BeepTick);
+}
+
+bool ClockTick::at(const QTime& t, int hour, int minute)
+{
+    // An end of work at 24:00 comes at midnight.
+    if (hour == 24 && minute == 0)
+        hour = 0;
+    return t.hour() == hour && t.minute() == minute && t.second() == 0;
+}
+
+void ClockTick::Tick()
+{
+    // The new log day waits with events running; a tick meanwhile is caught up later.
+    if (m_inTick)
+        return;
+    m_inTick = true;
+
+    const QDateTime now = m_s.clock.now();
+    QList<QDateTime> seconds;
+    const qint64 gap = m_last.isValid() ? m_last.secsTo(now) : 0;
+    if (gap > 1 && gap <= MaxCatchUpSeconds) {
+        for (qint64 i = gap - 1; i >= 1; --i)
+            seconds.append(now.addSecs(-i));
+    }
+    if (gap != 0 || !m_last.isValid())
+        seconds.append(now);
+    m_last = now;
+
+    for (const QDateTime& t : seconds)
+        timeOfDayLogEvents(t.time());
+
+    if (++m_s.state.TickCount == m_s.state.AutoSaveTicks) {
+        m_s.state.TickCount = 0;
+        m_s.log.WriteLogEntry();
+    }
+
+    // The log's new day may have waited: show the time as it is now.
+    const QDateTime shown = m_s.clock.now();
+    m_s.face.showTime(shown.time().hour(), shown.time().minute(), shown.time().second(),
+                      GermanCalendar::weekdayShort(shown.date().dayOfWeek()));
+
+    for (const QDateTime& t : seconds)
+        timeOfDayNotices(t);
+
+    const WorkdayModel::Remaining remaining =
+        m_s.model.RemainingTime(shown.time().hour(), shown.time().minute());
+    m_s.face.showRemaining(remaining);
+    m_s.face.keepOnDesktop();
+    m_inTick = false;
+}
+
+void ClockTick::timeOfDayLogEvents(const QTime& t)
+{
+    if (at(t, 23, 59))
+        m_s.log.WriteLogEntry();
+    if (at(t, 0, 0))
+        m_s.log.ActivateLogfile();
+}
+
+void ClockTick::timeOfDayNotices(const QDateTime& t)
+{
+    const QString hhmm = GermanCalendar::formatHourMinute(t.time().hour(), t.time().minute());
+    if (m_s.state.AlarmEnabled == 1 && at(t.time(), m_s.state.AlarmStunden, m_s.state.AlarmMinuten)) {
+        ActivateSound(0);
+        m_s.popUp.ShowPopUp(QStringLiteral("Wecker"),
+                            QStringLiteral("Die von Ihnen eingestellte Weckzeit wurde erreicht. Wir haben jetzt ") +
+                                hhmm + QStringLiteral(" Uhr. Klicken Sie hier, um den Wecker zu konfigurieren."),
+                            60, false);
+    }
+    if (at(t.time(), m_s.state.AeStunden, m_s.state.AeMinuten)) {
+        if (m_s.state.Meldung == 1) {
+            qint64 seconds = 60;
+            if (!SettingsStore::toNumber(m_s.settings.Get(QStringLiteral("MessageTime"), QString()), &seconds) ||
+                seconds < 0)
+                seconds = 60;
+            const int lastWorkDay = m_s.settings.GetInRange(QStringLiteral("LastWorkDay"), 5, 1, 7);
+            const bool weekend = lastWorkDay == t.date().dayOfWeek();
+            const QString text =
+                QStringLiteral("Wir haben jetzt ") + hhmm + QStringLiteral(" Uhr. Sie arbeiten heute seit ") +
+                GermanCalendar::formatHourMinute(m_s.state.AbStunden, m_s.state.AbMinuten) +
+                (weekend ? QStringLiteral(" Uhr. Kalotrix wünscht Ihnen ein schönes Wochenende.")
+                         : QStringLiteral(" Uhr. Kalotrix wünscht Ihnen einen schönen Feierabend."));
+            m_s.popUp.ShowPopUp(QStringLiteral("Sie haben Feierabend!"), text,
+                                static_cast<int>(qMin<qint64>(seconds, 24 * 3600)), false);
+        }
+        if (m_s.state.Signal == 1)
+            ActivateSound(1);
+        emit endOfWorkReached();
+    }
+}
+
+void ClockTick::ActivateSound(int which)
+{
+    QString name;
+    if (which == 0)
+        name = QStringLiteral("wecker.wav");
+    else if (which == 1)
+        name = QStringLiteral("feierabend.wav");
+    else
+        return;
+    const QString path = AppPaths::join(m_s.dataDir, name);
+    if (QFileInfo(path).isFile() && m_s.sound.hasAudioOutput() && m_s.sound.play(path))
+        return;
+    m_beepTimer.start();
+}
+
+void ClockTick::BeepTick()
+{
+    if (m_s.state.BeepCount == 3) {
+        m_beepTimer.stop();
+        m_s.state.BeepCount = 0;
+    }
+    m_s.sound.beep();
+    ++m_s.state.BeepCount;
+}

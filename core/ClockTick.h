@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class Clock;
+class ClockFace;
+class LogWriter;
+class PopUpService;
+class SettingsStore;
+class SoundService;
+class WorkdayModel;
+struct WorkdayState;
+
+// The one-second tick of the clock and everything bound to a time of day: the
+// log's day-end and new-day writes, the periodic write, the display, the alarm,
+// the end of work with its notice and sound, and the remaining time.
+class ClockTick : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        const Clock& clock;
+        SettingsStore& settings;
+        WorkdayState& state;
+        WorkdayModel& model;
+        LogWriter& log;
+        PopUpService& popUp;
+        SoundService& sound;
+        ClockFace& face;
+        QString dataDir; // where "wecker.wav" and "feierabend.wav" lie
+    };
+
+    explicit ClockTick(const Services& services, QObject* parent = nullptr);
+
+    // One tick. Events of seconds that a late tick skipped fire once; after a
+    // jump of more than a minute (suspend, clock set) only the current second counts.
+    void Tick();
+    // 0 = alarm, 1 = end of work: plays the wave file, or beeps when it cannot.
+    void ActivateSound(int which);
+    // One fallback beep (the beep timer's event).
+    void BeepTick();
+    bool isBeeping() const { return m_beepTimer.isActive(); }
+
+    static constexpr int MaxCatchUpSeconds = 60;
+
+signals:
+    // The end of work came this tick: the clock may put up its picture.
+    void endOfWorkReached();
+
+private:
+    void timeOfDayLogEvents(const QTime& t);
+    void timeOfDayNotices(const QDateTime& t);
+    static bool at(const QTime& t, int hour, int minute);
+
+    Services m_s;
+    QDateTime m_last;
+    bool m_inTick = false;
+    QTimer m_beepTimer;
+};

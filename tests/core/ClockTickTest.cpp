@@ -1,0 +1,228 @@
+#include "core/ClockFace.h"
+#include "core/ClockTick.h"
+#include "core/DesktopPlacement.h"
+#include "core/MemorySettingsStore.h"
+#include "core/PopUpService.h"
+#include "core/SoundService.h"
+#include "core/WorkdayModel.h"
+#include "core/WorkdayState.h"
+#include "platform/IniFile.h"
+#include "support/FakeClock.h"
+#include "support/FakeMessages.h"
+#include "support/TempDir.h"
+#include "timelog/LogWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PopUpCall
+{
+    QString header, text;
+    int seconds;
+    bool replace;
+};
+
+class RecordingPopUp : public PopUpService
+{
+public:
+    void ShowPopUp(const QString& h, const QString& t, int s, bool r) override { calls.append({h, t, s, r}); }
+    QList<PopUpCall> calls;
+};
+
+class RecordingSound : public SoundService
+{
+public:
+    bool hasAudioOutput() const override { return output; }
+    bool play(const QString& path) override
+    {
+        played.append(path.section('/', -1));
+        return true;
+    }
+    void beep() override { ++beeps; }
+    bool output = true;
+    QStringList played;
+    int beeps = 0;
+};
+
+class RecordingFace : public ClockFace
+{
+public:
+    void showTime(int h, int m, int s, const QString& wd) override
+    {
+        time = QTime(h, m, s);
+        weekday = wd;
+    }
+    void showRemaining(const WorkdayModel::Remaining& r) override { remaining = r; }
+    void keepOnDesktop() override { ++placed; }
+    QTime time;
+    QString weekday;
+    WorkdayModel::Remaining remaining;
+    int placed = 0;
+};
+
+} // namespace
+
+class ClockTickTest : public ::testing::Test
+{
+protected:
+    ClockTickTest()
+    {
+        state.AbStunden = 8;
+        state.AeStunden = 16;
+        state.AeMinuten = 30;
+        state.recomputePlannedMinutes();
+        state.Meldung = 1;
+        state.Signal = 1;
+    }
+    // Ticks at each given time of the clock's day.
+    void tickAt(std::initializer_list<QTime> times)
+    {
+        for (const QTime& t : times) {
+            clock.setTime(t);
+            tick.Tick();
+        }
+    }
+    void touch(const QString& name) { TempDir::write(dir.file(name), "RIFF"); }
+
+    TempDir dir;
+    MemorySettingsStore settings;
+    FakeClock clock{QDateTime(QDate(2026, 12, 18), QTime(16, 29, 0))}; // a Friday
+    WorkdayState state;
+    FakeMessages messages;
+    WorkdayModel model{settings, clock, state, messages};
+    LogWriter log{settings, clock, state, dir.path()};
+    RecordingPopUp popUp;
+    RecordingSound sound;
+    RecordingFace face;
+    ClockTick tick{{clock, settings, state, model, log, popUp, sound, face, dir.path()}};
+};
+
+TEST_F(ClockTickTest, ShowsTimeWeekdayAndRemaining)
+{
+    tickAt({QTime(14, 0, 7)});
+    EXPECT_EQ(face.time, QTime(14, 0, 7));
+    EXPECT_EQ(face.weekday, "Fr");
+    EXPECT_EQ(face.remaining.caption, "2:30 Std.");
+    EXPECT_EQ(face.placed, 1);
+    EXPECT_TRUE(popUp.calls.isEmpty());
+}
+
+TEST_F(ClockTickTest, EndOfWorkGreetsTheWeekendOnTheLastWorkingDay)
+{
+    touch("feierabend.wav");
+    tickAt({QTime(16, 29, 59), QTime(16, 30, 0), QTime(16, 30, 1)});
+    ASSERT_EQ(popUp.calls.size(), 1);
+    EXPECT_EQ(popUp.calls[0].header, "Sie haben Feierabend!");
+    EXPECT_EQ(popUp.calls[0].text, QString::fromUtf8("Wir haben jetzt 16:30 Uhr. Sie arbeiten heute seit 08:00 Uhr. "
+                                                     "Kalotrix wünscht Ihnen ein schönes Wochenende."));
+    EXPECT_EQ(popUp.calls[0].seconds, 60);
+    EXPECT_FALSE(popUp.calls[0].replace);
+    EXPECT_EQ(sound.played, QStringList{"feierabend.wav"});
+    EXPECT_EQ(face.remaining.caption, "Feierabend!");
+
+    clock.set(QDate(2026, 12, 17), QTime(16, 30, 0)); // Thursday
+    tick.Tick();
+    ASSERT_EQ(popUp.calls.size(), 2);
+    EXPECT_TRUE(popUp.calls[1].text.endsWith(QString::fromUtf8("einen schönen Feierabend.")));
+}
+
+TEST_F(ClockTickTest, MessageTimeSetting)
+{
+    const QList<QPair<QString, int>> cases = {{"abc", 60}, {"", 60}, {"0", 0}, {"120", 120}, {"-5", 60}};
+    for (const auto& c : cases) {
+        settings.Save("MessageTime", c.first);
+        clock.set(clock.now().date().addDays(1), QTime(16, 30, 0));
+        tick.Tick();
+        ASSERT_FALSE(popUp.calls.isEmpty());
+        EXPECT_EQ(popUp.calls.last().seconds, c.second) << c.first.toStdString();
+    }
+}
+
+TEST_F(ClockTickTest, AlarmAndEndOfWorkInTheSameMinute)
+{
+    touch("wecker.wav");
+    touch("feierabend.wav");
+    state.AlarmEnabled = 1;
+    state.AlarmStunden = 16;
+    state.AlarmMinuten = 30;
+    tickAt({QTime(16, 30, 0)});
+    EXPECT_EQ(sound.played, QStringList({"wecker.wav", "feierabend.wav"}));
+    ASSERT_EQ(popUp.calls.size(), 2);
+    EXPECT_EQ(popUp.calls[0].header, "Wecker");
+    EXPECT_EQ(popUp.calls[0].text, "Die von Ihnen eingestellte Weckzeit wurde erreicht. Wir haben jetzt 16:30 Uhr. "
+                                   "Klicken Sie hier, um den Wecker zu konfigurieren.");
+    // Both ask without replacing: the pop-up keeps the alarm's and drops the second.
+    EXPECT_FALSE(popUp.calls[0].replace);
+    EXPECT_FALSE(popUp.calls[1].replace);
+}
+
+TEST_F(ClockTickTest, MissedSecondsFireOnceButJumpsDoNotReplay)
+{
+    tickAt({QTime(16, 29, 59), QTime(16, 30, 1), QTime(16, 30, 2), QTime(16, 30, 2)});
+    EXPECT_EQ(popUp.calls.size(), 1);
+
+    popUp.calls.clear();
+    tickAt({QTime(16, 25, 0), QTime(16, 35, 0)}); // a jump over the end: nothing replayed
+    EXPECT_TRUE(popUp.calls.isEmpty());
+}
+
+TEST_F(ClockTickTest, SoundFallsBackToBeepsFourThenThree)
+{
+    sound.output = false;
+    touch("feierabend.wav");
+    tick.ActivateSound(1);
+    EXPECT_TRUE(tick.isBeeping());
+    for (int i = 0; i < 6 && tick.isBeeping(); ++i)
+        tick.BeepTick();
+    EXPECT_EQ(sound.beeps, 4);
+    EXPECT_FALSE(tick.isBeeping());
+
+    sound.output = true; // an output but no file: beeps again
+    tick.ActivateSound(0);
+    for (int i = 0; i < 6 && tick.isBeeping(); ++i)
+        tick.BeepTick();
+    EXPECT_EQ(sound.beeps, 7);
+    EXPECT_TRUE(sound.played.isEmpty());
+}
+
+TEST_F(ClockTickTest, LogRunsThroughMidnightAndWritesPeriodically)
+{
+    settings.Save("LogMode", "1");
+    state.LogMode = 1;
+    state.AutoSaveTicks = 60;
+    clock.set(QDate(2026, 12, 18), QTime(23, 0, 0));
+    log.ActivateLogfile();
+    state.ABeginn = settings.Get("ABeginn");
+    const QString year = dir.file("kalotrix.2026");
+    for (int i = 0; i < 60; ++i) {
+        tick.Tick();
+        clock.advance(1);
+    }
+    EXPECT_EQ(IniFile::readString(year, "Freitag, 18.12.2026", "Ende"), "23:00:59");
+
+    tickAt({QTime(23, 58, 59), QTime(23, 59, 1)}); // the day-end write of a missed 23:59:00
+    EXPECT_EQ(IniFile::readString(year, "Freitag, 18.12.2026", "Ende").left(5), "23:59");
+    EXPECT_EQ(IniFile::readString(year, "Freitag, 18.12.2026", "Arbeitszeit"), "00:59");
+    clock.set(QDate(2026, 12, 19), QTime(0, 0, 0));
+    tick.Tick();
+    EXPECT_EQ(IniFile::readString(year, "Samstag, 19.12.2026", "Beginn"), "00:00:00");
+}
+
+TEST(DesktopPlacement, SnapsToTheWorkArea)
+{
+    const QRect work(0, 0, 1280, 1000); // a panel below
+    const QSize screen(1280, 1024);
+    const int w = 1725, h = 1605;
+    using DesktopPlacement::keepOnDesktop;
+    // Half off the right edge: right edge on the work area's right.
+    EXPECT_EQ(keepOnDesktop(QRect(1250 * 15, 300 * 15, w, h), work, screen, true), QPoint(1280 * 15 - w, 300 * 15));
+    // Below the panel's top: lower edge on the work area's bottom.
+    EXPECT_EQ(keepOnDesktop(QRect(300 * 15, 950 * 15, w, h), work, screen, true), QPoint(300 * 15, 1000 * 15 - h));
+    // Within the margin of the top-left corner.
+    EXPECT_EQ(keepOnDesktop(QRect(100, 150, w, h), work, screen, true), QPoint(0, 0));
+    // Well inside: unchanged.
+    EXPECT_EQ(keepOnDesktop(QRect(4000, 4000, w, h), work, screen, true), QPoint(4000, 4000));
+    // Large fonts: only kept inside the screen.
+    EXPECT_EQ(keepOnDesktop(QRect(1250 * 15, 100, w, h), work, screen, false), QPoint(1280 * 15 - w, 100));
+}
