@@ -1,32 +1,75 @@
 #pragma once
 
-#include "core/QSettingsStore.h"
-#include "core/SystemClock.h"
+#include "core/Clock.h"
+#include "core/SettingsStore.h"
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
+#include "platform/Autostart.h"
 #include "platform/QtMessageService.h"
+#include "platform/QtSoundService.h"
 #include "timelog/LogWriter.h"
+
+#include <QObject>
 
 #include <memory>
 
-class DayWindow;
+class ClockTick;
+class FrmMain;
+class PopUpManager;
+class SingleInstance;
+class SplashNotice;
+class TrayIcon;
 
-// The program: owns the shared state and services and runs start-up and exit.
-class Kalotrix
+// The program: owns the shared state and the services, and runs the start-up
+// and exit sequences around the clock window.
+class Kalotrix : public QObject
 {
+    Q_OBJECT
 public:
-    Kalotrix();
-    ~Kalotrix();
+    struct Options
+    {
+        QString dataDir;
+        bool showSplash = true;  // tests open the log without the notice window
+        QString lockPath;        // empty: in $XDG_RUNTIME_DIR
+        QString programPath;     // for the autostart entry; empty: this program
+        QString autostartFolder; // empty: $XDG_CONFIG_HOME/autostart
+    };
 
-    // False when the program must end at once.
-    bool start();
+    Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent = nullptr);
+    ~Kalotrix() override;
+
+    // The start-up sequence; false when the program must end at once.
+    bool Load();
+    // The exit sequence.
+    void Unload();
+
+    WorkdayState& state() { return m_state; }
+    FrmMain* clockWindow() { return m_main.get(); }
+    PopUpManager* popUps() { return m_popUps.get(); }
+    ClockTick* tick() { return m_tick.get(); }
+    TrayIcon* trayIcon() { return m_tray.get(); }
+    Autostart& autostart() { return m_autostart; }
+    LogWriter& log() { return m_log; }
+    WorkdayModel& model() { return m_model; }
+
+signals:
+    void finished();
 
 private:
-    SystemClock m_clock;
-    QSettingsStore m_settings;
+    const Clock& m_clock;
+    SettingsStore& m_settings;
+    Options m_options;
     WorkdayState m_state;
     QtMessageService m_messages;
+    QtSoundService m_sound;
     WorkdayModel m_model;
     LogWriter m_log;
-    std::unique_ptr<DayWindow> m_window;
+    Autostart m_autostart;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<SplashNotice> m_splash;
+    std::unique_ptr<PopUpManager> m_popUps;
+    std::unique_ptr<FrmMain> m_main;
+    std::unique_ptr<ClockTick> m_tick;
+    std::unique_ptr<TrayIcon> m_tray;
+    bool m_unloaded = false;
 };

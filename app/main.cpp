@@ -1,12 +1,36 @@
 #include "app/Kalotrix.h"
+#include "core/QSettingsStore.h"
+#include "core/SystemClock.h"
+#include "platform/AppPaths.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // Always-on-top and window shapes need X11: under Wayland run through XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    Kalotrix kalotrix;
-    if (!kalotrix.start())
+    app.setQuitOnLastWindowClosed(false);
+    AppPaths::ensureDataDir();
+
+    SystemClock clock;
+    QSettingsStore settings;
+    Kalotrix kalotrix(clock, settings, {AppPaths::dataDir()});
+    QObject::connect(&kalotrix, &Kalotrix::finished, &app, &QApplication::quit);
+    // A logout, SIGTERM, SIGHUP or Ctrl+C end the program in order.
+    TerminationSignals signals_;
+    const auto endInOrder = [&] {
+        kalotrix.Unload();
+        app.quit();
+    };
+    QObject::connect(&signals_, &TerminationSignals::terminationRequested, &app, endInOrder);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, endInOrder);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] { kalotrix.Unload(); });
+    if (!kalotrix.Load())
         return 0;
     return app.exec();
 }

@@ -51,7 +51,10 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
         ASSERT_EQ(doc->value("Tag 365", "Beginn"), "08:00:00");
         lastSeen = a.toInt();
     }
-    EXPECT_GT(lastSeen, 0);
+    // A writer left alone completes its rewrite.
+    const QString next = QString::number(lastSeen + 1);
+    ASSERT_TRUE(IniFile::writeStrings(path, "Stand", {{"A", next}, {"B", next}}));
+    EXPECT_EQ(IniFile::readString(path, "Stand", "A"), next);
     // A killed writer may leave its temporary file behind, never more than that.
     const QStringList left = QDir(dir.path()).entryList(QDir::Files);
     EXPECT_LE(left.size(), 3) << left.join(", ").toStdString(); // the log, its lock, one temporary file

@@ -1,0 +1,373 @@
+#include "clock/FrmMain.h"
+
+#include "clock/ColorValue.h"
+#include "clock/ProBar.h"
+#include "clock/ProgramIcon.h"
+#include "clock/XProgBar.h"
+#include "core/Clock.h"
+#include "core/ClockTick.h"
+#include "core/DesktopPlacement.h"
+#include "core/GermanCalendar.h"
+#include "core/SettingsStore.h"
+#include "core/WorkdayModel.h"
+#include "core/WorkdayState.h"
+#include "platform/Autostart.h"
+#include "platform/HelpService.h"
+#include "timelog/LogWriter.h"
+
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QScreen>
+#include <QUrl>
+#include <QWindow>
+
+namespace {
+
+constexpr int kTwips = DesktopPlacement::TwipsPerPixel;
+
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
+}
+
+QString versionText()
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(KALOTRIX_VERSION_MAJOR)
+        .arg(KALOTRIX_VERSION_MINOR)
+        .arg(KALOTRIX_VERSION_PATCH);
+}
+
+QLabel* clockLabel(QWidget* parent, const QRect& geometry, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignCenter);
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    label->setFont(f);
+    // Drags and the menu belong to the window beneath.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+XProgBar* clockBar(QWidget* parent, const QRect& geometry, std::uint32_t barColor, int max)
+{
+    auto* bar = new XProgBar(parent);
+    bar->setGeometry(geometry);
+    bar->loadLayout({{QStringLiteral("BackColor"), 65535u},
+                     {QStringLiteral("BarColor"), barColor},
+                     {QStringLiteral("Vertical"), true},
+                     {QStringLiteral("Max"), max},
+                     {QStringLiteral("Value"), 0}});
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return bar;
+}
+
+} // namespace
+
+FrmMain::FrmMain(const Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_s(services),
+      m_lblWochentag(clockLabel(this, twips(637, 45, 330, 195), QStringLiteral("WO"))),
+      m_progBarFeierabend(new ProBar(this)),
+      m_progBarHour(clockBar(this, twips(270, 540, 195, 645), 255u, 24)),
+      m_progBarMinute(clockBar(this, twips(720, 540, 195, 780), 16711935u, 60)),
+      m_progBarSecond(clockBar(this, twips(1125, 540, 195, 645), 65280u, 60)),
+      m_lblStunde(clockLabel(this, twips(270, 1215, 195, 195), QString())),
+      m_lblMinute(clockLabel(this, twips(720, 1350, 195, 195), QString())),
+      m_lblSekunde(clockLabel(this, twips(1125, 1215, 195, 195), QString())), m_mnuPopup(this)
+{
+    setWindowTitle(QStringLiteral("Kalotrix"));
+    setWindowIcon(ProgramIcon::icon());
+    setFixedSize(DesignWidth / kTwips, DesignHeight / kTwips);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ColorValue::toColor(0x00FF8080u, pal));
+    setPalette(pal);
+    moveToTwips(QPoint(DesignLeft, DesignTop));
+
+    m_progBarFeierabend->setGeometry(twips(270, 270, 1050, 240));
+    m_progBarFeierabend->loadLayout({{QStringLiteral("BackColor"), 65535u},
+                                     {QStringLiteral("BorderStyle"), 1},
+                                     {QStringLiteral("Caption"), QStringLiteral("ProBar1")}});
+    m_progBarFeierabend->setCaption(QStringLiteral("Kalotrix "));
+
+    connect(&m_s.model, &WorkdayModel::plannedEndChanged, this,
+            [this] { m_progBarFeierabend->setMaxValue(float(m_s.state.PlannedMinutes)); });
+
+    buildMenu();
+    SetWindowShape(this, m_s.state.Cube == 1);
+
+    m_timer1.setSingleShot(true);
+    m_timer1.setTimerType(Qt::PreciseTimer);
+    m_timer4.setInterval(60000);
+    connect(&m_timer4, &QTimer::timeout, &m_s.log, &LogWriter::CountMinute);
+}
+
+QAction* FrmMain::addAction(QMenu* menu, const QString& name, const QString& caption, bool checkable)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setCheckable(checkable);
+    return a;
+}
+
+QAction* FrmMain::action(const QString& name) const
+{
+    return m_mnuPopup.findChild<QAction*>(name);
+}
+
+void FrmMain::buildMenu()
+{
+    m_mnuName = m_mnuPopup.addMenu(QStringLiteral("Kalotrix ") + versionText());
+    m_mnuName->menuAction()->setObjectName(QStringLiteral("MnuName"));
+    connect(addAction(m_mnuName, QStringLiteral("MnuInfo"), QStringLiteral("Über Kalotrix...")),
+            &QAction::triggered, this, [this] {
+                QMessageBox::information(this, QStringLiteral("Über Kalotrix"),
+                                         QStringLiteral("Kalotrix ") + versionText());
+            });
+    connect(addAction(m_mnuName, QStringLiteral("MnuHilfe"), QStringLiteral("Hilfe...")), &QAction::triggered,
+            this, [] { HelpService::openTopic(10); });
+    m_mnuName->addSeparator()->setObjectName(QStringLiteral("MnuTrenn1"));
+    connect(addAction(m_mnuName, QStringLiteral("MnuHomepage"), QStringLiteral("Homepage")), &QAction::triggered,
+            this, [this] {
+                QDesktopServices::openUrl(QUrl(
+                    m_s.settings.Get(QStringLiteral("Homepage"), QStringLiteral("https://www.kalotrix.de/"))));
+            });
+    m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn2"));
+    m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn3"));
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuNoBreak"), QStringLiteral("Heute keine Pause"), true),
+            &QAction::triggered, this, [this] { m_s.model.ToggleNoBreak(); });
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuWriteLogfile"), QStringLiteral("Logfunktion aktivieren"), true),
+            &QAction::triggered, this, [this] { m_s.log.ToggleLogFunction(); });
+    m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn4"));
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuSchriftfarbe"), QStringLiteral("Schriftfarbe...")),
+            &QAction::triggered, this, &FrmMain::MnuSchriftfarbe);
+    m_mnuFenster = m_mnuPopup.addMenu(QStringLiteral("Fensterform"));
+    m_mnuFenster->menuAction()->setObjectName(QStringLiteral("MnuFenster"));
+    connect(addAction(m_mnuFenster, QStringLiteral("MnuRund"), QStringLiteral("Rund"), true), &QAction::triggered,
+            this, [this] { MnuShape(false); });
+    connect(addAction(m_mnuFenster, QStringLiteral("MnuRechteckig"), QStringLiteral("Rechteckig"), true),
+            &QAction::triggered, this, [this] { MnuShape(true); });
+    m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn5"));
+    m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn6"));
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuAutomatic"), QStringLiteral("Mit Windows starten"), true),
+            &QAction::triggered, this, [this] { m_s.autostart.toggle(); });
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuOnTop"), QStringLiteral("Immer im Vordergrund"), true),
+            &QAction::triggered, this, &FrmMain::MnuOnTop);
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuMeldung"), QStringLiteral("Meldung bei Feierabend"), true),
+            &QAction::triggered, this, [this] { MnuToggle(QStringLiteral("Meldung"), m_s.state.Meldung); });
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuSignal"), QStringLiteral("Signalton bei Feierabend"), true),
+            &QAction::triggered, this, [this] { MnuToggle(QStringLiteral("Signal"), m_s.state.Signal); });
+    m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn7"));
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuBeenden"), QStringLiteral("Beenden")), &QAction::triggered,
+            this, &FrmMain::quitRequested);
+}
+
+void FrmMain::ConfigurePopUp(const QPoint& globalPos)
+{
+    const WorkdayState& st = m_s.state;
+    action(QStringLiteral("MnuMeldung"))->setChecked(st.Meldung != 0);
+    action(QStringLiteral("MnuOnTop"))->setChecked(st.OnTop != 0);
+    action(QStringLiteral("MnuSignal"))->setChecked(st.Signal != 0);
+    action(QStringLiteral("MnuNoBreak"))->setChecked(st.NoBreak == 1);
+    const bool wizard = st.WizardOpen != 0;
+    QAction* log = action(QStringLiteral("MnuWriteLogfile"));
+    log->setEnabled(!wizard);
+    QAction* automatic = action(QStringLiteral("MnuAutomatic"));
+    automatic->setEnabled(!wizard);
+    automatic->setChecked(m_s.autostart.CheckAutoStart());
+    log->setChecked(m_s.settings.GetByte(QStringLiteral("LogMode"), 0) != 0);
+    action(QStringLiteral("MnuRund"))->setChecked(st.Cube == 0);
+    action(QStringLiteral("MnuRechteckig"))->setChecked(st.Cube != 0);
+    emit menuAboutToShow();
+    activateWindow();
+    m_mnuPopup.popup(globalPos);
+}
+
+void FrmMain::Vordergrund()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void FrmMain::applyOnTop()
+{
+    const bool onTop = m_s.state.OnTop == 1;
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    SetWindowShape(this, m_s.state.Cube == 1);
+    if (visible)
+        show();
+}
+
+void FrmMain::MnuOnTop()
+{
+    m_s.state.OnTop = m_s.state.OnTop ? 0 : 1;
+    applyOnTop();
+    m_s.settings.SaveSwitch(QStringLiteral("OnTop"), m_s.state.OnTop);
+}
+
+void FrmMain::MnuToggle(const QString& key, std::uint8_t& field)
+{
+    field = field ? 0 : 1;
+    m_s.settings.SaveSwitch(key, field);
+}
+
+void FrmMain::MnuShape(bool rectangular)
+{
+    m_s.state.Cube = rectangular ? 1 : 0;
+    m_s.settings.SaveSwitch(QStringLiteral("Cube"), rectangular);
+    SetWindowShape(this, rectangular);
+    emit shapeChanged(rectangular);
+}
+
+void FrmMain::MnuSchriftfarbe()
+{
+    const std::uint32_t current = static_cast<std::uint32_t>(m_s.state.FontColor.toLongLong());
+    QColorDialog dialog(ColorValue::toColor(current, palette()), this);
+    dialog.setWindowTitle(QStringLiteral("Schriftfarbe"));
+    if (dialog.exec() != QDialog::Accepted)
+        return; // a cancelled dialog changes nothing
+    const auto value = static_cast<std::int32_t>(ColorValue::fromColor(dialog.selectedColor()));
+    m_s.state.FontColor = QString::number(value);
+    m_s.settings.Save(QStringLiteral("FontColor"), m_s.state.FontColor);
+    ChangeFontColor();
+}
+
+void FrmMain::ChangeFontColor()
+{
+    bool ok = false;
+    const qint64 stored = m_s.state.FontColor.toLongLong(&ok);
+    const auto value = static_cast<std::uint32_t>(ok ? stored : -2147483624LL);
+    const QColor color = ColorValue::toColor(value, palette());
+    for (QLabel* label : {m_lblWochentag, m_lblStunde, m_lblMinute, m_lblSekunde}) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, color);
+        label->setPalette(pal);
+    }
+    emit fontColorChanged(color);
+}
+
+void FrmMain::SetWindowShape(QWidget* window, bool rectangular)
+{
+    const int diameter = rectangular ? 20 : 100;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, window->width(), window->height()), diameter / 2.0, diameter / 2.0);
+    window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+QPoint FrmMain::positionTwips() const
+{
+    return pos() * kTwips;
+}
+
+void FrmMain::moveToTwips(const QPoint& p)
+{
+    move(p.x() / kTwips, p.y() / kTwips);
+}
+
+void FrmMain::startTimers(ClockTick& tick)
+{
+    m_tick = &tick;
+    disconnect(&m_timer1, nullptr, this, nullptr);
+    connect(&m_timer1, &QTimer::timeout, this, [this] {
+        m_tick->Tick();
+        scheduleTick();
+    });
+    m_timer1.start(1); // the first tick comes at once
+    m_timer4.start();
+}
+
+void FrmMain::stopTimers()
+{
+    m_timer1.stop();
+    m_timer4.stop();
+}
+
+void FrmMain::scheduleTick()
+{
+    // Just after the next wall-clock second, so that the seconds shown never lag.
+    const int msec = m_s.clock.now().time().msec();
+    m_timer1.start(1000 - msec + 2);
+}
+
+void FrmMain::showTime(int hour, int minute, int second, const QString& weekday)
+{
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    m_lblStunde->setText(two(hour));
+    m_lblMinute->setText(two(minute));
+    m_lblSekunde->setText(two(second));
+    m_lblWochentag->setText(weekday);
+    m_progBarHour->setValue(hour);
+    m_progBarMinute->setValue(minute);
+    m_progBarSecond->setValue(second);
+}
+
+void FrmMain::showRemaining(const WorkdayModel::Remaining& remaining)
+{
+    m_progBarFeierabend->setValue(float(remaining.value));
+    m_progBarFeierabend->setCaption(remaining.caption);
+    m_trayText = remaining.trayText;
+    emit trayTextChanged(remaining.trayText, remaining.endOfWork);
+}
+
+void FrmMain::keepOnDesktop()
+{
+    const QScreen* scr = screen();
+    if (!scr)
+        return;
+    m_s.state.WorkArea = scr->availableGeometry();
+    const bool smallFonts = scr->logicalDotsPerInch() <= 96.5;
+    const QRect frame = frameGeometry();
+    const QRect inTwips(frame.x() * kTwips, frame.y() * kTwips, frame.width() * kTwips, frame.height() * kTwips);
+    const QPoint target =
+        DesktopPlacement::keepOnDesktop(inTwips, m_s.state.WorkArea, scr->geometry().size(), smallFonts);
+    if (target != inTwips.topLeft())
+        move(target / kTwips);
+}
+
+void FrmMain::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        // The window system moves it, as if it had a title bar.
+        if (!windowHandle() || !windowHandle()->startSystemMove())
+            m_dragOffset = event->globalPosition().toPoint() - pos();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FrmMain::mouseMoveEvent(QMouseEvent* event)
+{
+    if ((event->buttons() & Qt::LeftButton) && !m_dragOffset.isNull()) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void FrmMain::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragOffset = QPoint();
+    if (event->button() == Qt::RightButton) {
+        ConfigurePopUp(event->globalPosition().toPoint());
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    // Closing the clock ends the program, in order.
+    event->ignore();
+    emit quitRequested();
+}

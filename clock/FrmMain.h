@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/ClockFace.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+class Autostart;
+class Clock;
+class ClockTick;
+class LogWriter;
+class ProBar;
+class SettingsStore;
+class WorkdayModel;
+class XProgBar;
+struct WorkdayState;
+
+// The clock on the desktop: a small borderless window with three bars for hour,
+// minute and second, the weekday, and a bar counting down to the end of work.
+// Everything is done through its context menu.
+class FrmMain : public QWidget, public ClockFace
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        const Clock& clock;
+        SettingsStore& settings;
+        WorkdayState& state;
+        WorkdayModel& model;
+        LogWriter& log;
+        Autostart& autostart;
+    };
+
+    // Design size and place, in twips.
+    static constexpr int DesignWidth = 1725;
+    static constexpr int DesignHeight = 1605;
+    static constexpr int DesignLeft = 7260;
+    static constexpr int DesignTop = 7365;
+
+    explicit FrmMain(const Services& services, QWidget* parent = nullptr);
+
+    // Runs the clock: the first tick at once, then on every wall-clock second.
+    void startTimers(ClockTick& tick);
+    void stopTimers();
+
+    // ClockFace
+    void showTime(int hour, int minute, int second, const QString& weekday) override;
+    void showRemaining(const WorkdayModel::Remaining& remaining) override;
+    void keepOnDesktop() override;
+
+    // Prepares the context menu and shows it at the given place.
+    void ConfigurePopUp(const QPoint& globalPos);
+    // Brings the window in front once, keeping the always-in-front choice.
+    void Vordergrund();
+    void ChangeFontColor();
+    // Applies the stored always-in-front choice.
+    void applyOnTop();
+    // The rounded outline of the chosen shape, for this window and its satellites.
+    static void SetWindowShape(QWidget* window, bool rectangular);
+
+    // Place in twips, for the settings.
+    QPoint positionTwips() const;
+    void moveToTwips(const QPoint& twips);
+
+    QMenu* menu() { return &m_mnuPopup; }
+    ProBar* endOfWorkBar() { return m_progBarFeierabend; }
+    XProgBar* hourBar() { return m_progBarHour; }
+    QLabel* weekdayLabel() { return m_lblWochentag; }
+    QString lastTrayText() const { return m_trayText; }
+    QAction* action(const QString& name) const;
+
+signals:
+    // The tray text of this tick, with the end-of-work state.
+    void trayTextChanged(const QString& text, bool endOfWork);
+    // "Beenden" or the window system asks the program to end.
+    void quitRequested();
+    // The menu is about to open: later entries set their states.
+    void menuAboutToShow();
+    void shapeChanged(bool rectangular);
+    void fontColorChanged(const QColor& color);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    QAction* addAction(QMenu* menu, const QString& name, const QString& caption, bool checkable = false);
+    void scheduleTick();
+    void MnuSchriftfarbe();
+    void MnuOnTop();
+    void MnuShape(bool rectangular);
+    void MnuToggle(const QString& key, std::uint8_t& field);
+
+    Services m_s;
+    ClockTick* m_tick = nullptr;
+    QLabel* m_lblWochentag;
+    ProBar* m_progBarFeierabend;
+    XProgBar* m_progBarHour;
+    XProgBar* m_progBarMinute;
+    XProgBar* m_progBarSecond;
+    QLabel* m_lblStunde;
+    QLabel* m_lblMinute;
+    QLabel* m_lblSekunde;
+    QMenu m_mnuPopup;
+    QMenu* m_mnuName = nullptr;
+    QMenu* m_mnuFenster = nullptr;
+    QTimer m_timer1;
+    QTimer m_timer4;
+    QString m_trayText;
+    QPoint m_dragOffset; // set while dragging without the window system's help
+};

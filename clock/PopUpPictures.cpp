@@ -1,0 +1,109 @@
+#include "clock/PopUpPictures.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+const QImage& PopUpPictures::balloon()
+{
+    static const QImage picture = paintBalloon();
+    return picture;
+}
+
+const QImage& PopUpPictures::hoverCross()
+{
+    static const QImage picture = paintHoverCross();
+    return picture;
+}
+
+namespace {
+
+// Two strokes from corner to corner, `inset` pixels inside `box`.
+void drawCross(QPainter& p, const QRectF& box, qreal inset, const QPen& pen)
+{
+    p.setPen(pen);
+    const QRectF r = box.adjusted(inset, inset, -inset, -inset);
+    p.drawLine(r.topLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomLeft());
+}
+
+} // namespace
+
+QImage PopUpPictures::paintBalloon()
+{
+    constexpr int width = 431;
+    constexpr int height = 99;
+    constexpr qreal bodyBottom = 80.5;
+    constexpr qreal radius = 9;
+
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // Body and tail as one outline, so the stroke runs on without a seam.
+    QPainterPath body;
+    body.addRoundedRect(QRectF(0.5, 0.5, width - 1, bodyBottom - 0.5), radius, radius);
+    QPainterPath tail;
+    tail.moveTo(366, bodyBottom - 2);
+    tail.lineTo(402, height - 1.5);
+    tail.lineTo(392, bodyBottom - 2);
+    tail.closeSubpath();
+    const QPainterPath outline = body.united(tail).simplified();
+
+    QLinearGradient face(0, 0, 0, height);
+    face.setColorAt(0.0, QColor(255, 255, 240));
+    face.setColorAt(1.0, QColor(255, 248, 196));
+    p.setPen(QPen(QColor(40, 40, 40), 1.0));
+    p.setBrush(face);
+    p.drawPath(outline);
+
+    // Information symbol.
+    const QRectF info(10.5, 8.5, 17, 17);
+    QLinearGradient blue(info.topLeft(), info.bottomLeft());
+    blue.setColorAt(0.0, QColor(86, 150, 232));
+    blue.setColorAt(1.0, QColor(22, 86, 178));
+    p.setPen(QPen(QColor(18, 66, 140), 1.0));
+    p.setBrush(blue);
+    p.drawEllipse(info);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    // On whole pixels, so that the letter stays sharp.
+    p.drawEllipse(QRectF(17.5, 10.5, 3, 3));
+    p.drawRect(QRect(18, 15, 2, 8));
+
+    // The close cross of the background; the hover picture covers it.
+    drawCross(p, QRectF(closeButton()), 5, QPen(QColor(128, 128, 128), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.end();
+
+    // The window shape knows only inside and outside: edge pixels that are
+    // mostly clear become key colour, the others opaque.
+    const QRgb key = keyColour().rgb();
+    QImage out(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb s = src[x];
+            dst[x] = qAlpha(s) < 128 ? key : (qUnpremultiply(s) | 0xFF000000u);
+        }
+    }
+    return out;
+}
+
+QImage PopUpPictures::paintHoverCross()
+{
+    const QRect box = QRect(QPoint(0, 0), closeButton().size());
+    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient orange(0, 0, 0, box.height());
+    orange.setColorAt(0.0, QColor(255, 170, 80));
+    orange.setColorAt(1.0, QColor(232, 110, 20));
+    p.setPen(QPen(QColor(180, 80, 10), 1.0));
+    p.setBrush(orange);
+    p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+    drawCross(p, QRectF(box), 5, QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap));
+    return image;
+}

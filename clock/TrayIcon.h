@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/TrayIconState.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <array>
+
+class Clock;
+class FrmMain;
+struct WorkdayState;
+
+// The icon in the notification area: black while working, green after the end
+// of work, red on a fault, blinking while the log function is on. A left click
+// hides or shows the clock, a right click opens its menu. Without a tray the
+// clock stays visible, so that it can always be reached.
+class TrayIcon : public QObject
+{
+    Q_OBJECT
+public:
+    TrayIcon(WorkdayState& state, const Clock& clock, FrmMain& clockWindow, QObject* parent = nullptr);
+
+    // Adds the icon; hides the clock when `visible` is false and a tray exists.
+    void AddTrayIcon(bool visible);
+    // Picture and tooltip for this tick's tray text.
+    void UpdateTrayIcon(const QString& text);
+    // Puts the icon back after the tray came back (every 5 seconds).
+    void RestoreTrayIcon();
+    void RemoveTrayIcon();
+    // The blinking stops: the second pictures become the first ones.
+    void setNoFlash(bool noFlash) { m_noFlash = noFlash; }
+
+    // The left click: hides the clock, or shows it and brings it in front once.
+    void toggleClock();
+    bool trayAvailable() const;
+    TrayIconState::Picture picture() const { return m_picture; }
+    QString toolTip() const { return m_icon.toolTip(); }
+    QTimer& timer3() { return m_timer3; }
+
+    static QIcon pictureIcon(TrayIconState::Picture picture);
+
+private:
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+
+    WorkdayState& m_state;
+    const Clock& m_clock;
+    FrmMain& m_main;
+    QSystemTrayIcon m_icon;
+    TrayIconState m_logic;
+    TrayIconState::Picture m_picture = TrayIconState::Picture::None;
+    bool m_noFlash = false;
+    QTimer m_timer3;
+};

@@ -1,0 +1,48 @@
+#include "core/TrayIconState.h"
+
+#include "core/WorkdayState.h"
+
+QString TrayIconState::endOfWorkText(int d)
+{
+    // Before the start of work the planned end still lies ahead: that is no time "since".
+    if (d <= 0)
+        return QStringLiteral("Sie haben Feierabend! ");
+    const int h = d / 60;
+    if (h != 0)
+        return QStringLiteral("Sie haben seit %1:%2 Stunde(n) Feierabend! ")
+            .arg(h)
+            .arg(d - 60 * h, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("Sie haben seit %1 Minute(n) Feierabend! ").arg(d, 2, 10, QLatin1Char('0'));
+}
+
+TrayIconState::Result TrayIconState::UpdateTrayIcon(WorkdayState& st, const QString& text, const QTime& now,
+                                                    bool clockVisible)
+{
+    const bool noFault = (st.WorkingTimeError == 0 && st.LogError == 0) || (st.LogMode == 0 && st.LogError == 1);
+    // The second picture only while the log function is on; otherwise the first stays, so a
+    // red picture never outlives its fault.
+    const auto blink = [&](Picture first, Picture second, bool toSecond) {
+        if (toSecond) {
+            m_current = st.LogMode == 1 ? second : first;
+            st.TrayBlinkPhase = 0;
+        } else {
+            m_current = first;
+            st.TrayBlinkPhase = 1;
+        }
+    };
+
+    QString tip = text;
+    if (text.contains(QLatin1String("Feierabend!"), Qt::CaseInsensitive)) {
+        const int d = now.hour() * 60 + now.minute() - (st.AeStunden * 60 + st.AeMinuten);
+        tip = endOfWorkText(d);
+        if (noFault)
+            blink(Picture::Green1, Picture::Green2, st.TrayBlinkPhase != 0);
+    } else if (noFault) {
+        blink(Picture::Black1, Picture::Black2, st.TrayBlinkPhase != 0 || st.LogError == 1);
+    }
+    if (st.WorkingTimeError == 1 || (st.LogMode == 1 && st.LogError == 1))
+        blink(Picture::Red1, Picture::Red2, st.TrayBlinkPhase != 0);
+    if (clockVisible)
+        tip.clear();
+    return {m_current, tip.trimmed().left(63)};
+}

@@ -1,0 +1,40 @@
+#include "platform/HelpService.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace HelpService {
+
+QString helpFolder()
+{
+    const QString bin = QCoreApplication::applicationDirPath();
+    // Installed beside the program, in the system's data folder, or in the source tree of a build.
+    const QStringList candidates = {bin + QStringLiteral("/../share/kalotrix/help"),
+                                    QStringLiteral(KALOTRIX_DATADIR "/help"),
+                                    QStringLiteral(KALOTRIX_SOURCE_DIR "/help")};
+    for (const QString& c : candidates) {
+        if (QFileInfo::exists(c + QStringLiteral("/topic-10.html")))
+            return QDir::cleanPath(c);
+    }
+    return {};
+}
+
+QString topicPath(int topic)
+{
+    const QString folder = helpFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString page = folder + QStringLiteral("/topic-%1.html").arg(topic);
+    return QFileInfo::exists(page) ? page : QString();
+}
+
+bool openTopic(int topic)
+{
+    const QString page = topicPath(topic);
+    return !page.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+} // namespace HelpService

@@ -1,0 +1,154 @@
+#include "clock/FrmMain.h"
+#include "clock/ProBar.h"
+#include "clock/XProgBar.h"
+#include "core/MemorySettingsStore.h"
+#include "core/WorkdayModel.h"
+#include "core/WorkdayState.h"
+#include "platform/Autostart.h"
+#include "support/FakeClock.h"
+#include "support/FakeMessages.h"
+#include "support/TempDir.h"
+#include "timelog/LogWriter.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+class FrmMainTest : public ::testing::Test
+{
+protected:
+    FrmMainTest()
+    {
+        state.AbStunden = 8;
+        state.AeStunden = 16;
+        state.AeMinuten = 30;
+        state.recomputePlannedMinutes();
+    }
+    bool checked(const QString& name) { return window.action(name)->isChecked(); }
+    void openMenu()
+    {
+        window.ConfigurePopUp(QPoint(10, 10));
+        window.menu()->hide();
+    }
+
+    TempDir dir;
+    MemorySettingsStore settings;
+    FakeClock clock;
+    WorkdayState state;
+    FakeMessages messages;
+    WorkdayModel model{settings, clock, state, messages};
+    LogWriter log{settings, clock, state, dir.path()};
+    Autostart autostart{"/usr/bin/kalotrix", dir.file("autostart"), {dir.file("system")}};
+    FrmMain window{{clock, settings, state, model, log, autostart}};
+};
+
+TEST_F(FrmMainTest, LayoutInPixels)
+{
+    EXPECT_EQ(window.size(), QSize(115, 107));
+    EXPECT_EQ(window.endOfWorkBar()->geometry(), QRect(18, 18, 70, 16));
+    EXPECT_EQ(window.hourBar()->geometry(), QRect(18, 36, 13, 43));
+    EXPECT_TRUE(window.hourBar()->Vertical());
+    EXPECT_EQ(window.hourBar()->Max(), 24);
+    EXPECT_EQ(window.endOfWorkBar()->Caption(), "Kalotrix ");
+    EXPECT_EQ(window.positionTwips(), QPoint(7260, 7365));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::Tool)); // no taskbar button
+}
+
+TEST_F(FrmMainTest, TickShowsTimeAndRemaining)
+{
+    window.showTime(9, 5, 7, "Mo");
+    EXPECT_EQ(window.weekdayLabel()->text(), "Mo");
+    EXPECT_EQ(window.hourBar()->Value(), 9);
+    window.endOfWorkBar()->setMaxValue(510);
+    QString tray;
+    QObject::connect(&window, &FrmMain::trayTextChanged, [&](const QString& t, bool) { tray = t; });
+    window.showRemaining(model.RemainingTime(14, 0));
+    EXPECT_EQ(window.endOfWorkBar()->Caption(), "2:30 Std.");
+    EXPECT_EQ(window.endOfWorkBar()->Value(), 150.0f);
+    EXPECT_EQ(tray, "Noch 2:30 Std. bis zum Feierabend um 16:30 Uhr ");
+}
+
+TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
+{
+    QStringList names;
+    for (QAction* a : window.menu()->actions())
+        if (!a->isSeparator())
+            names << a->objectName();
+    EXPECT_EQ(names, QStringList({"MnuName", "MnuNoBreak", "MnuWriteLogfile", "MnuSchriftfarbe", "MnuFenster",
+                                  "MnuAutomatic", "MnuOnTop", "MnuMeldung", "MnuSignal", "MnuBeenden"}));
+    EXPECT_EQ(window.action("MnuName")->text(), "Kalotrix 1.5.3");
+
+    state.Meldung = 1;
+    state.NoBreak = 1;
+    settings.Save("LogMode", "1");
+    openMenu();
+    EXPECT_TRUE(checked("MnuMeldung"));
+    EXPECT_FALSE(checked("MnuSignal"));
+    EXPECT_TRUE(checked("MnuNoBreak"));
+    EXPECT_TRUE(checked("MnuWriteLogfile"));
+    EXPECT_TRUE(checked("MnuRund"));
+    EXPECT_FALSE(checked("MnuRechteckig"));
+
+    EXPECT_FALSE(checked("MnuAutomatic"));
+    window.action("MnuAutomatic")->trigger();
+    openMenu();
+    EXPECT_TRUE(checked("MnuAutomatic"));
+    EXPECT_TRUE(autostart.CheckAutoStart());
+
+    state.WizardOpen = 1;
+    openMenu();
+    EXPECT_FALSE(window.action("MnuWriteLogfile")->isEnabled());
+    EXPECT_FALSE(window.action("MnuAutomatic")->isEnabled());
+}
+
+TEST_F(FrmMainTest, SwitchesAreSavedAndShapesExcludeEachOther)
+{
+    window.action("MnuMeldung")->trigger();
+    window.action("MnuSignal")->trigger();
+    window.action("MnuSignal")->trigger();
+    EXPECT_EQ(settings.Get("Meldung"), "1");
+    EXPECT_EQ(settings.Get("Signal"), "0");
+    window.action("MnuRechteckig")->trigger();
+    EXPECT_EQ(settings.Get("Cube"), "1");
+    openMenu();
+    EXPECT_TRUE(checked("MnuRechteckig"));
+    EXPECT_FALSE(checked("MnuRund"));
+    // The rectangle keeps slightly rounded corners.
+    EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(window.mask().contains(QPoint(10, 3)));
+    window.action("MnuRund")->trigger();
+    EXPECT_EQ(settings.Get("Cube"), "0");
+    EXPECT_FALSE(window.mask().contains(QPoint(10, 3)));
+    EXPECT_TRUE(window.mask().contains(QPoint(57, 53)));
+
+    window.action("MnuOnTop")->trigger();
+    EXPECT_EQ(settings.Get("OnTop"), "1");
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(FrmMainTest, FontColourDefaultsToTheTooltipBackground)
+{
+    state.FontColor = "-2147483624";
+    window.ChangeFontColor();
+    EXPECT_EQ(window.weekdayLabel()->palette().color(QPalette::WindowText),
+              window.palette().color(QPalette::Active, QPalette::ToolTipBase));
+    state.FontColor = QString::number(0x0000FF); // red, as &H00BBGGRR
+    window.ChangeFontColor();
+    EXPECT_EQ(window.weekdayLabel()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+TEST_F(FrmMainTest, WindowDraggedHalfOffTheRightSnapsBack)
+{
+    window.show();
+    const QRect area = window.screen()->availableGeometry();
+    window.move(area.right() - 50, 200);
+    window.keepOnDesktop();
+    EXPECT_EQ(window.frameGeometry().right(), area.right());
+    EXPECT_EQ(window.y(), 200);
+    EXPECT_EQ(state.WorkArea, area);
+}

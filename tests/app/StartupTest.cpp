@@ -1,0 +1,93 @@
+#include "app/Kalotrix.h"
+#include "clock/FrmMain.h"
+#include "clock/FrmPopUp.h"
+#include "clock/PopUpManager.h"
+#include "core/MemorySettingsStore.h"
+#include "platform/IniFile.h"
+#include "support/FakeClock.h"
+#include "support/TempDir.h"
+
+#include <QSystemTrayIcon>
+
+#include <gtest/gtest.h>
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<Kalotrix> start()
+    {
+        Kalotrix::Options options{dir.path(), false, dir.file("kalotrix.lock"), "/usr/bin/kalotrix",
+                                  dir.file("autostart")};
+        auto app = std::make_unique<Kalotrix>(clock, settings, options);
+        app->Load();
+        return app;
+    }
+
+    TempDir dir;
+    MemorySettingsStore settings;
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
+};
+
+TEST_F(StartupTest, CleanFirstStartRunsWithTheDefaults)
+{
+    auto app = start();
+    EXPECT_EQ(app->state().AbStunden, 9);
+    EXPECT_EQ(app->state().AbMinuten, 30);
+    EXPECT_EQ(app->state().AeStunden, 18);
+    EXPECT_EQ(app->state().AeMinuten, 30);
+    EXPECT_EQ(settings.Get("FirstStart"), "0");
+    EXPECT_EQ(app->state().FirstStartSession, 1);
+    EXPECT_EQ(settings.Get("ErrorCheck"), "0");
+    EXPECT_TRUE(app->clockWindow()->isVisible());
+    EXPECT_EQ(app->popUps()->popUp(), nullptr);
+
+    app->clockWindow()->moveToTwips(QPoint(1500, 3000));
+    app->Unload();
+    EXPECT_EQ(settings.Get("ErrorCheck"), "1");
+    EXPECT_EQ(settings.Get("MainLeft"), "1500");
+    EXPECT_EQ(settings.Get("MainTop"), "3000");
+    EXPECT_EQ(settings.Get("FormVisible"), "true");
+}
+
+TEST_F(StartupTest, RestartTheSameDayKeepsTheMorningAndThePlace)
+{
+    settings.Save("WorkingTime", "0830");
+    settings.Save("LogMode", "1");
+    start()->Unload();
+    clock.setTime(QTime(12, 0, 0));
+    settings.Save("FormVisible", "false");
+    auto app = start();
+    EXPECT_EQ(app->state().AbStunden, 8);
+    EXPECT_EQ(app->state().AeStunden, 16);
+    // Offscreen there is no tray: a hidden clock could not be reached, so it stays visible.
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    EXPECT_TRUE(app->clockWindow()->isVisible());
+    EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Montag, 14.12.2026", "Beginn"), "08:00:00");
+    EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Montag, 14.12.2026", "Ende"), "12:00:00");
+}
+
+TEST_F(StartupTest, UncleanExitIsReportedOnlyWithTheLogOn)
+{
+    settings.Save("ErrorCheck", "0");
+    {
+        auto app = start();
+        EXPECT_EQ(app->popUps()->popUp(), nullptr);
+    }
+    settings.Save("ErrorCheck", "0");
+    settings.Save("LogMode", "1");
+    auto app = start();
+    FrmPopUp* popUp = app->popUps()->popUp();
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->header(), "Fehler beim Beenden von Kalotrix");
+    EXPECT_FALSE(popUp->closesAt().isValid()); // stays until clicked
+}
+
+TEST_F(StartupTest, SecondInstanceEndsAtOnceAndChangesNothing)
+{
+    auto first = start();
+    settings.Save("Marker", "x");
+    Kalotrix second(clock, settings, {dir.path(), false, dir.file("kalotrix.lock")});
+    EXPECT_FALSE(second.Load());
+    EXPECT_EQ(second.clockWindow(), nullptr);
+    EXPECT_EQ(settings.Get("ErrorCheck"), "0");
+}
