@@ -19,7 +19,9 @@ int main(int argc, char* argv[])
 
     SystemClock clock;
     QSettingsStore settings;
-    Kalotrix kalotrix(clock, settings, {AppPaths::dataDir()});
+    Kalotrix::Options options;
+    options.dataDir = AppPaths::dataDir();
+    Kalotrix kalotrix(clock, settings, options);
     QObject::connect(&kalotrix, &Kalotrix::finished, &app, &QApplication::quit);
     // A logout, SIGTERM, SIGHUP or Ctrl+C end the program in order.
     TerminationSignals signals_;

@@ -3,6 +3,7 @@
 #include "clock/ColorValue.h"
 #include "clock/ProBar.h"
 #include "clock/ProgramIcon.h"
+#include "clock/SkipTaskbar.h"
 #include "clock/XProgBar.h"
 #include "core/Clock.h"
 #include "core/ClockTick.h"
@@ -363,6 +364,13 @@ void FrmMain::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void FrmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A tool window alone still shows in many taskbars.
+    SkipTaskbar(*this);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 #include "timelog/FrmSplash.h"
 
 #include "clock/ProgramIcon.h"
+#include "clock/SkipTaskbar.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -99,6 +100,7 @@ void FrmSplash::setLed(Led led)
 void FrmSplash::showNotice()
 {
     show();
+    SkipTaskbar(*this);
     raise();
     activateWindow();
     m_timerExit.start();

@@ -5,7 +5,9 @@ set -euo pipefail
 build=${1:-build}
 scratch=$(mktemp -d /tmp/kalotrix-test.XXXXXX)
 xvfb_pid=""
+tray_pid=""
 cleanup() {
+    [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$scratch"
 }
@@ -28,5 +30,11 @@ for _ in $(seq 100); do
     [ -e "/tmp/.X11-unix/X${KALOTRIX_TEST_DISPLAY#:}" ] && break
     sleep 0.05
 done
+# A system tray on that display, for the tray icon's tests.
+if [ -n "${KALOTRIX_TEST_DISPLAY:-}" ] && command -v trayer >/dev/null; then
+    DISPLAY="$KALOTRIX_TEST_DISPLAY" trayer --edge top --align right --widthtype request --height 24 \
+        --SetDockType true >/dev/null 2>&1 &
+    tray_pid=$!
+fi
 cd "$build"
 ctest --output-on-failure --timeout 300 -j "$(nproc)"

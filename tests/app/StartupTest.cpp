@@ -86,7 +86,7 @@ TEST_F(StartupTest, SecondInstanceEndsAtOnceAndChangesNothing)
 {
     auto first = start();
     settings.Save("Marker", "x");
-    Kalotrix second(clock, settings, {dir.path(), false, dir.file("kalotrix.lock")});
+    Kalotrix second(clock, settings, {dir.path(), false, dir.file("kalotrix.lock"), {}, {}});
     EXPECT_FALSE(second.Load());
     EXPECT_EQ(second.clockWindow(), nullptr);
     EXPECT_EQ(settings.Get("ErrorCheck"), "0");

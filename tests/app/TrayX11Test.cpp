@@ -1,0 +1,70 @@
+#include "clock/FrmMain.h"
+#include "clock/TrayIcon.h"
+#include "core/MemorySettingsStore.h"
+#include "core/WorkdayModel.h"
+#include "core/WorkdayState.h"
+#include "platform/Autostart.h"
+#include "support/FakeClock.h"
+#include "support/FakeMessages.h"
+#include "support/TempDir.h"
+#include "timelog/LogWriter.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The tray (trayer, started by the test command) may still be coming up.
+bool waitForTray()
+{
+    QDeadlineTimer deadline(5000);
+    while (!QSystemTrayIcon::isSystemTrayAvailable() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+} // namespace
+
+TEST(TrayOnX11, HiddenClockLivesInTheTrayWithItsTooltip)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !waitForTray())
+        GTEST_SKIP() << "no X server with a system tray";
+    TempDir dir;
+    MemorySettingsStore settings;
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(14, 0, 0))};
+    WorkdayState state;
+    state.AbStunden = 8;
+    state.AeStunden = 16;
+    state.AeMinuten = 30;
+    state.LogMode = 1;
+    state.recomputePlannedMinutes();
+    FakeMessages messages;
+    WorkdayModel model(settings, clock, state, messages);
+    LogWriter log(settings, clock, state, dir.path());
+    Autostart autostart("/usr/bin/kalotrix", dir.file("a"), {dir.file("s")});
+    FrmMain window({clock, settings, state, model, log, autostart});
+    TrayIcon tray(state, clock, window);
+
+    tray.AddTrayIcon(false);
+    EXPECT_FALSE(window.isVisible());
+    tray.UpdateTrayIcon(model.RemainingTime(14, 0).trayText);
+    EXPECT_EQ(tray.toolTip(), "Noch 2:30 Std. bis zum Feierabend um 16:30 Uhr");
+    EXPECT_EQ(tray.picture(), TrayIconState::Picture::Black1);
+    tray.UpdateTrayIcon(model.RemainingTime(14, 0).trayText);
+    EXPECT_EQ(tray.picture(), TrayIconState::Picture::Black2);
+
+    tray.toggleClock();
+    EXPECT_TRUE(window.isVisible());
+    tray.UpdateTrayIcon(model.RemainingTime(14, 0).trayText);
+    EXPECT_EQ(tray.toolTip(), ""); // no tooltip while the clock shows
+    tray.toggleClock();
+    EXPECT_FALSE(window.isVisible());
+    tray.RestoreTrayIcon();
+    EXPECT_FALSE(window.isVisible());
+}
