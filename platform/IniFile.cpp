@@ -1,14 +1,15 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileLock.h"
 #include "platform/IniDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -75,8 +76,7 @@ IniFile::Update IniFile::update(const QString& path, const std::function<bool(In
     if (info.isDir() || isReadOnlyFile(info))
         return Update::Failed;
     // Keeps a second writer (a repair from the terminal) from losing our keys or we its.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
+    FileLock lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(3000))
         return Update::Failed;
     std::optional<IniDocument> doc = load(path);
@@ -92,16 +92,30 @@ bool IniFile::replaceContent(const QString& path, const QByteArray& content)
     const QFileInfo info(path);
     if (info.isDir() || isReadOnlyFile(info))
         return false;
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    // One temporary file of a fixed name: a writer killed mid-write leaves at most
+    // this one behind, and the next write simply reuses it.
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray temp = target + ".tmp";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
         return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
+    struct stat old = {};
+    if (::stat(target.constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < content.size();) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.constData(), target.constData()) != 0) {
+        ::unlink(temp.constData());
         return false;
     }
-    if (!file.commit())
-        return false;
     syncFolder(info.absolutePath());
     return true;
 }

@@ -9,10 +9,11 @@
 
 class IniDocument;
 
-// The profile routines on a file. Every write reads the whole file, changes the
-// keys in memory and replaces the file atomically (temporary file in the same
-// folder, flushed and synced, then renamed), so that the file always holds
-// either the old or the new content. Failures return false; nothing throws.
+// The profile routines on a file. Every write takes the lock beside the file,
+// reads the whole file, changes the keys in memory and replaces the file
+// atomically ("<name>.tmp" in the same folder, written, synced, then renamed),
+// so that the file always holds either the old or the new content. Failures
+// return false and leave the file as it was; nothing throws.
 class IniFile
 {
 public:

@@ -57,5 +57,5 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
     EXPECT_EQ(IniFile::readString(path, "Stand", "A"), next);
     // A killed writer may leave its temporary file behind, never more than that.
     const QStringList left = QDir(dir.path()).entryList(QDir::Files);
-    EXPECT_LE(left.size(), 3) << left.join(", ").toStdString(); // the log, its lock, one temporary file
+    EXPECT_LE(left.size(), 3) << left.join(", ").toStdString(); // the log, its lock, at most one temporary file
 }
