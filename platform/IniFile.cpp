@@ -31,6 +31,17 @@ bool isReadOnlyFile(const QFileInfo& info)
     return info.exists() && info.isFile() && !(info.permissions() & writeBits);
 }
 
+// The previous content stays as "<name>.bak": a hard link costs no copying.
+void keepBackup(const QByteArray& target)
+{
+    const QByteArray backup = target + ".bak";
+    if (::access(target.constData(), F_OK) != 0)
+        return;
+    ::unlink(backup.constData());
+    if (::link(target.constData(), backup.constData()) != 0)
+        QFile::copy(QFile::decodeName(target), QFile::decodeName(backup));
+}
+
 } // namespace
 
 std::optional<IniDocument> IniFile::load(const QString& path)
@@ -112,6 +123,8 @@ bool IniFile::replaceContent(const QString& path, const QByteArray& content)
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    if (ok)
+        keepBackup(target);
     if (!ok || ::rename(temp.constData(), target.constData()) != 0) {
         ::unlink(temp.constData());
         return false;

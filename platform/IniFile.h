@@ -12,7 +12,8 @@ class IniDocument;
 // The profile routines on a file. Every write takes the lock beside the file,
 // reads the whole file, changes the keys in memory and replaces the file
 // atomically ("<name>.tmp" in the same folder, written, synced, then renamed),
-// so that the file always holds either the old or the new content. Failures
+// so that the file always holds either the old or the new content; the old
+// content stays as "<name>.bak". Failures
 // return false and leave the file as it was; nothing throws.
 class IniFile
 {

@@ -56,6 +56,9 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
     ASSERT_TRUE(IniFile::writeStrings(path, "Stand", {{"A", next}, {"B", next}}));
     EXPECT_EQ(IniFile::readString(path, "Stand", "A"), next);
     // A killed writer may leave its temporary file behind, never more than that.
-    const QStringList left = QDir(dir.path()).entryList(QDir::Files);
-    EXPECT_LE(left.size(), 3) << left.join(", ").toStdString(); // the log, its lock, at most one temporary file
+    const QStringList allowed = {"kalotrix.2026", "kalotrix.2026.lock", "kalotrix.2026.tmp", "kalotrix.2026.bak"};
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+        EXPECT_TRUE(allowed.contains(name)) << name.toStdString();
+    // The backup holds the content before the last write.
+    EXPECT_EQ(IniFile::readString(path + ".bak", "Stand", "A"), QString::number(lastSeen));
 }

@@ -1,0 +1,7 @@
+#include "analysis/AnalysisProgress.h"
+
+AnalysisProgress& AnalysisProgress::none()
+{
+    static AnalysisProgress silent;
+    return silent;
+}

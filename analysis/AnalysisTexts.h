@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// The messages of the log analysis, shared by the window and kalotrix-log.
+// Multi-line texts use CR LF as the message boxes get them.
+namespace AnalysisTexts {
+
+// "Kalotrix Logdatei-Analyse (2026)": the last four characters of the path.
+QString windowCaption(const QString& path);
+
+QString fileNotFoundQuestion(const QString& path);
+QString fileNotFound(const QString& path);
+QString fileUnreadable(const QString& path);
+// "Fehler beim Einlesen der Daten. " + description + "."
+QString readError(const QString& description);
+QString faultyDaysWarning(int count, const QString& path, const QString& faultyList);
+QString allDaysFaultyWarning(int count, const QString& path, const QString& faultyList);
+QString notEnoughDataQuestion(const QString& path);
+// The same without the question, for the terminal.
+QString notEnoughData(const QString& path);
+
+QString breakLongerThanWork();
+QString lastWeekQuestion(int week);
+QString nextWeekMarked(int week);
+QString noEntriesThisYear();
+
+QString workTimesCorrect();
+QString printQuestion(const QString& path);
+
+// A run-time error of a command: its description and ".".
+QString commandError(const QString& description);
+// The description of a time that is no time of day.
+QString notATimeOfDay(const QString& what, const QString& value, const QString& dateText);
+
+// The last `n` characters of a path: the last four are the year of a yearly log.
+QString tail(const QString& path, int n);
+
+} // namespace AnalysisTexts

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "analysis/DayLine.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The day table of one log file: the lines in file order, each with the day's
+// TimeCount and its check; what the repair needs besides (today's section, the
+// sections that could not be rebuilt) travels with it.
+class DayTable
+{
+public:
+    // A section of the file that is not in the table (a faulty day), kept word
+    // for word so that a repair does not drop it; it stood before row `beforeRow`.
+    struct KeptSection
+    {
+        int beforeRow = 0;
+        QByteArray text; // without line end after its last line
+    };
+
+    int count() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    const DayLine& line(int row) const { return m_rows.at(row).line; }
+    const QString& timeCount(int row) const { return m_rows.at(row).timeCount; }
+    bool isChecked(int row) const { return m_rows.at(row).checked; }
+    void setChecked(int row, bool checked);
+    void setAllChecked(bool checked);
+    int checkedCount() const { return m_checkedCount; }
+
+    void append(const DayLine& line, const QString& timeCount, bool checked = true);
+    void reserve(int rows) { m_rows.reserve(rows); }
+    void clear();
+
+    // Today's section as the reader rebuilt it, without a line end; empty when
+    // today has no usable section.
+    const QString& TodaySection() const { return m_todaySection; }
+    void setTodaySection(const QString& text) { m_todaySection = text; }
+
+    const QList<KeptSection>& keptSections() const { return m_kept; }
+    void keepSection(const QByteArray& text) { m_kept.append({count(), text}); }
+
+private:
+    struct Row
+    {
+        DayLine line;
+        QString timeCount;
+        bool checked = true;
+    };
+
+    QList<Row> m_rows;
+    int m_checkedCount = 0;
+    QString m_todaySection;
+    QList<KeptSection> m_kept;
+};

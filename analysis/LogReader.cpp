@@ -1,0 +1,239 @@
+#include "analysis/LogReader.h"
+
+#include "analysis/AnalysisTexts.h"
+#include "analysis/LogText.h"
+#include "core/Clock.h"
+#include "core/GermanCalendar.h"
+#include "core/SettingsStore.h"
+
+#include <limits>
+#include <QFile>
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// hh:mm, the only form the table's fixed columns can hold.
+bool isTableTime(const QString& t)
+{
+    return t.size() == 5 && isDigit(t.at(0)) && isDigit(t.at(1)) && t.at(2) == u':' && isDigit(t.at(3)) &&
+           isDigit(t.at(4));
+}
+
+int number(const char* digits, int count)
+{
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        if (digits[i] < '0' || digits[i] > '9')
+            return -1;
+        v = v * 10 + (digits[i] - '0');
+    }
+    return v;
+}
+
+// dd.mm.yy (years of 2000) or dd.mm.yyyy, strictly; invalid for anything else.
+QDate parseDate(const char* t, qsizetype size)
+{
+    if ((size != 8 && size != 10) || t[2] != '.' || t[5] != '.')
+        return {};
+    const int day = number(t, 2);
+    const int month = number(t + 3, 2);
+    const int year = number(t + 6, int(size) - 6);
+    if (day < 0 || month < 0 || year < 0)
+        return {};
+    return QDate(size == 8 ? 2000 + year : year, month, day);
+}
+
+QString valueError(const QString& key, const QString& value, const QString& section, const QString& problem)
+{
+    if (value.isEmpty())
+        return QStringLiteral("Der Wert %1 im Abschnitt [%2] %3").arg(key, section, problem);
+    return QStringLiteral("Der Wert %1=%2 im Abschnitt [%3] %4").arg(key, value, section, problem);
+}
+
+} // namespace
+
+LoadResult LogReader::LoadData(const QString& path, bool alternativeMethod, DayTable& table,
+                               AnalysisProgress& progress) const
+{
+    LoadResult r;
+    r.AlternativeMethod = alternativeMethod;
+    r.checkEnabled = !alternativeMethod;
+    r.caption = AnalysisTexts::windowCaption(path);
+    QFile file(path);
+    if (!file.exists()) {
+        r.status = LoadResult::Status::NotFound;
+        r.message = AnalysisTexts::fileNotFoundQuestion(path);
+        return r;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.status = LoadResult::Status::Unreadable;
+        r.message = AnalysisTexts::fileUnreadable(path);
+        return r;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        r.status = LoadResult::Status::Unreadable;
+        r.message = AnalysisTexts::fileUnreadable(path);
+        return r;
+    }
+    return read(bytes, path, alternativeMethod, table, progress);
+}
+
+LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool alternativeMethod,
+                           DayTable& table, AnalysisProgress& progress) const
+{
+    static const QString kNoBreak = QStringLiteral("NoBreak");
+    static const QString kTimeCount = QStringLiteral("TimeCount");
+
+    LoadResult r;
+    r.AlternativeMethod = alternativeMethod;
+    r.checkEnabled = !alternativeMethod;
+    r.caption = AnalysisTexts::windowCaption(path);
+    auto fail = [&r](const QString& description) {
+        r.status = LoadResult::Status::Failed;
+        r.message = AnalysisTexts::readError(description);
+        return r;
+    };
+    auto aborted = [&r] {
+        r.status = LoadResult::Status::Aborted;
+        return r;
+    };
+
+    const QDate today = m_clock.today();
+    progress.begin(QStringLiteral("Initialisiere..."), 0);
+    LogText text(bytes);
+    r.sectionCount = text.countLinesWith('[', GermanCalendar::formatDate(today).toLatin1());
+    if (progress.aborted())
+        return aborted();
+    progress.begin(QStringLiteral("Lade Daten..."), r.sectionCount);
+    r.lastWeekEnabled =
+        AnalysisTexts::tail(path, 4) == QString::number(today.year()) && GermanCalendar::isoWeek(today) != 1;
+
+    static const QList<QByteArray> keys = {"beginn", "ende", "timecount", "arbeitszeit", "nobreak"};
+    const QByteArray& buffer = text.joined();
+    DayTable days;
+    days.reserve(r.sectionCount);
+    int progressValue = 0;
+    int keepFrom = -1; // header line of a section that the table does not rebuild
+    bool first = true;
+    qsizetype pos = 0; // the text before `pos` has been scanned
+    for (qsizetype p = buffer.indexOf(']'); p >= 0; p = buffer.indexOf(']', pos)) {
+        if (progress.aborted())
+            return aborted();
+        const int line = text.lineOf(p);
+        if (first) {
+            const QByteArray preamble = text.preamble();
+            if (!preamble.isEmpty())
+                days.keepSection(preamble);
+            first = false;
+        }
+        if (keepFrom >= 0) {
+            const QByteArray kept = text.sectionText(keepFrom);
+            if (!kept.isEmpty())
+                days.keepSection(kept);
+            keepFrom = -1;
+        }
+        const qsizetype before = p - pos;
+        if (before < 8)
+            return fail(QStringLiteral("Vor der Klammer ']' in Zeile %1 steht kein vollständiges Datum")
+                            .arg(line + 1));
+
+        // dd.mm.yy, else dd.mm.yyyy; the table shows both as dd.mm.yy.
+        qsizetype dateLength = 8;
+        QDate date = parseDate(buffer.constData() + p - 8, 8);
+        if (!date.isValid()) {
+            dateLength = std::min<qsizetype>(before, 10);
+            date = parseDate(buffer.constData() + p - dateLength, dateLength);
+        }
+        const QString dateText = QString::fromLatin1(buffer.constData() + p - dateLength, dateLength);
+        pos = p + 1;
+        if (!date.isValid()) {
+            // No day's header: reported by its name and left in the file by a repair.
+            const qsizetype open = buffer.lastIndexOf('[', p);
+            const QString name = open >= p - before
+                                     ? QString::fromLatin1(buffer.constData() + open + 1, p - open - 1)
+                                     : dateText;
+            progress.setValue(++progressValue);
+            ++r.faultyCount;
+            r.faultyList += name.trimmed() + QStringLiteral("\r\n");
+            keepFrom = line;
+            continue;
+        }
+
+        // Rebuilt from the date: a section filed under another weekday is not found.
+        const QString section =
+            GermanCalendar::weekdayName(date.dayOfWeek()) + QStringLiteral(", ") + dateText;
+        const QList<QString> values = text.values(section, keys);
+        const QString begin = values.at(0).left(5);
+        const QString end = values.at(1).left(5);
+
+        const QString timeCountValue = values.at(2).isNull() ? QStringLiteral("0") : values.at(2);
+        qint64 timeCount = 0;
+        if (!SettingsStore::toNumber(timeCountValue, &timeCount))
+            return fail(valueError(kTimeCount, timeCountValue, section,
+                                   timeCountValue.isEmpty() ? QStringLiteral("ist leer")
+                                                            : QStringLiteral("ist keine Zahl")));
+        if (timeCount < std::numeric_limits<qint16>::min() || timeCount > std::numeric_limits<qint16>::max())
+            return fail(valueError(kTimeCount, timeCountValue, section,
+                                   QStringLiteral("liegt außerhalb des Bereichs von -32768 bis 32767")));
+        const QString timeCountText = QString::number(timeCount);
+
+        QString workTime;
+        if (!alternativeMethod)
+            workTime = values.at(3).left(5);
+        else if (timeCount >= 0) // a negative count has no working time: the day is faulty
+            workTime = DayLine::hoursMinutes(timeCount);
+
+        const QString noBreakValue = values.at(4).isNull() ? QStringLiteral("0") : values.at(4);
+        if (noBreakValue.isEmpty())
+            return fail(valueError(kNoBreak, noBreakValue, section, QStringLiteral("ist leer")));
+        if (!isDigit(noBreakValue.at(0)))
+            return fail(valueError(kNoBreak, noBreakValue, section, QStringLiteral("ist keine Zahl")));
+        const int noBreak = noBreakValue.at(0).unicode() - u'0';
+
+        if (date != today) {
+            progress.setValue(++progressValue);
+            if (isTableTime(begin) && isTableTime(end) && isTableTime(workTime)) {
+                r.months[date.month()] = true;
+                r.weekdays[date.dayOfWeek()] = true;
+                days.append(DayLine::make(date, begin, end, workTime, noBreak == 1), timeCountText, true);
+                ++r.validCount;
+            } else {
+                ++r.faultyCount;
+                r.faultyList += dateText + QStringLiteral("\r\n");
+                keepFrom = line;
+            }
+        } else if (begin.size() >= 2 && isDigit(begin.at(0)) && isDigit(begin.at(1))) {
+            days.setTodaySection(u'[' + section + QStringLiteral("]\r\nBeginn=") + begin +
+                                 QStringLiteral("\r\nEnde=") + end + QStringLiteral("\r\nArbeitszeit=") +
+                                 workTime + QStringLiteral("\r\nNoBreak=") + QString::number(noBreak) +
+                                 QStringLiteral("\r\nTimeCount=") + timeCountText);
+        } else {
+            days.setTodaySection({});
+            keepFrom = line;
+        }
+    }
+    if (keepFrom >= 0) {
+        const QByteArray kept = text.sectionText(keepFrom);
+        if (!kept.isEmpty())
+            days.keepSection(kept);
+    }
+
+    if (r.validCount > 0) {
+        r.status = LoadResult::Status::Loaded;
+        if (r.faultyCount > 0)
+            r.message = AnalysisTexts::faultyDaysWarning(r.faultyCount, path, r.faultyList);
+        table = std::move(days);
+    } else if (r.faultyCount > 0) {
+        r.status = LoadResult::Status::AllFaulty;
+        r.message = AnalysisTexts::allDaysFaultyWarning(r.faultyCount, path, r.faultyList);
+    } else {
+        r.status = LoadResult::Status::NoData;
+        r.message = AnalysisTexts::notEnoughDataQuestion(path);
+    }
+    return r;
+}

@@ -1,0 +1,81 @@
+#include "analysis/Statistics.h"
+
+#include "analysis/AnalysisTexts.h"
+#include "analysis/DayTable.h"
+
+QStringList Statistics::captions()
+{
+    return {QStringLiteral("Zeitraum:"),         QStringLiteral("Arbeitszeit:"),
+            QStringLiteral("Pause/Tag:"),        QStringLiteral("*Tage ohne Pause:"),
+            QStringLiteral("Durchschnitt/Tag:"), QStringLiteral("Durchschnitt/Woche:")};
+}
+
+QStringList Statistics::values() const
+{
+    return {ATage, AZeit, Pause, NoBreak, DTag, DWoche};
+}
+
+QString Statistics::hoursText(qint64 numerator, qint64 denominator)
+{
+    // Whole numbers throughout: an average such as 2357.5 must not round up.
+    const qint64 hours = numerator / (60 * denominator);
+    const qint64 minutes = (numerator - 60 * hours * denominator) / denominator;
+    return QString::number(hours) + QStringLiteral(" Stunden ") +
+           QStringLiteral("%1").arg(minutes, 2, 10, QLatin1Char('0')) + QStringLiteral(" Minuten");
+}
+
+Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate& today, Statistics& out)
+{
+    const int n = table.checkedCount();
+    const QString ofAll =
+        QStringLiteral(" von ") + QString::number(table.count()) + QStringLiteral(" Tagen ausgewählt ");
+    Statistics s;
+    s.toolTip = QString::number(n) + ofAll;
+    if (n == 0) {
+        out = s;
+        return Outcome::done();
+    }
+
+    s.SelectedDays.reserve(n);
+    qint64 total = 0;
+    for (int i = 0; i < table.count(); ++i) {
+        if (!table.isChecked(i))
+            continue;
+        const DayLine& line = table.line(i);
+        if (line.date() == today)
+            continue;
+        const int minutes = DayLine::minutesOfDay(line.workTime());
+        if (minutes < 0)
+            return Outcome::failed(AnalysisTexts::commandError(AnalysisTexts::notATimeOfDay(
+                QStringLiteral("Die Arbeitszeit"), line.workTime(), line.toEntry().DateText)));
+        total += minutes;
+        ++s.CountedDays;
+        if (line.noBreak())
+            ++s.NoBreakDays;
+        s.SelectedDays.append(line.toEntry());
+    }
+    // Only the days actually counted are printed and exported.
+    s.SelectedCount = int(s.SelectedDays.size());
+    if (s.CountedDays == 0) {
+        out = Statistics();
+        out.toolTip = s.toolTip;
+        return Outcome::done();
+    }
+
+    if (total < qint64(pauseMinutes) * s.CountedDays) {
+        s.breakWarning = true;
+        s.pauseGreyed = true;
+        s.Pause = QStringLiteral("00 Minuten");
+    } else {
+        s.Pause = QStringLiteral("%1 Minuten").arg(pauseMinutes, 2, 10, QLatin1Char('0'));
+        total -= qint64(s.CountedDays - s.NoBreakDays) * pauseMinutes;
+    }
+    s.TotalMinutes = qint32(total);
+    s.ATage = QString::number(s.CountedDays) + QStringLiteral(" Tage");
+    s.AZeit = hoursText(total);
+    s.NoBreak = QString::number(s.NoBreakDays) + QStringLiteral(" Tage");
+    s.DTag = hoursText(total, s.CountedDays);
+    s.DWoche = hoursText(5 * total, s.CountedDays);
+    out = s;
+    return Outcome::done();
+}

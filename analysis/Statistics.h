@@ -1,0 +1,45 @@
+#pragma once
+
+#include "analysis/DayEntry.h"
+#include "analysis/Outcome.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class DayTable;
+
+// The statistics of the checked days: the texts of the six value labels of the
+// panel and the selected days for the report and the CSV export.
+struct Statistics
+{
+    // The value labels LblATage, LblAZeit, LblPause, LblNoBreak, LblDTag, LblDWoche.
+    QString ATage = QStringLiteral("n/a");
+    QString AZeit = QStringLiteral("n/a");
+    QString Pause = QStringLiteral("n/a");
+    QString NoBreak = QStringLiteral("n/a");
+    QString DTag = QStringLiteral("n/a");
+    QString DWoche = QStringLiteral("n/a");
+    bool pauseGreyed = false;  // the break label and its caption in the grey-text colour
+    bool breakWarning = false; // show AnalysisTexts::breakLongerThanWork() once
+    QString toolTip;           // "3 von 20 Tagen ausgewählt "
+
+    int SelectedCount = 0;
+    QList<DayEntry> SelectedDays;
+    qint32 TotalMinutes = 0; // after the break deduction
+    qint32 CountedDays = 0;
+    qint16 NoBreakDays = 0;
+
+    // The captions beside the value labels, in panel order.
+    static QStringList captions();
+    // The value labels' texts in the same order.
+    QStringList values() const;
+
+    // Computes the statistics of the checked rows. With nothing checked the labels
+    // read "n/a". A working time that is no time of day fails and leaves `out`
+    // as it was.
+    static Outcome compute(const DayTable& table, int pauseMinutes, const QDate& today, Statistics& out);
+    // "15 Stunden 43 Minuten" for numerator/denominator minutes, truncated.
+    static QString hoursText(qint64 numerator, qint64 denominator = 1);
+};

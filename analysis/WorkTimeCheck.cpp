@@ -1,0 +1,98 @@
+#include "analysis/WorkTimeCheck.h"
+
+#include "analysis/AnalysisTexts.h"
+#include "analysis/DayTable.h"
+#include "core/GermanCalendar.h"
+#include "platform/IniFile.h"
+
+#include <QLockFile>
+
+namespace {
+
+void appendKept(const DayTable& table, int row, qsizetype* next, QByteArray& log)
+{
+    const auto& kept = table.keptSections();
+    while (*next < kept.size() && kept.at(*next).beforeRow <= row) {
+        log += kept.at(*next).text;
+        log += "\r\n\r\n";
+        ++*next;
+    }
+}
+
+} // namespace
+
+Outcome WorkTimeCheck::run(const DayTable& table, Result& out, AnalysisProgress& progress)
+{
+    Result r;
+    QStringList errors;
+    qsizetype nextKept = 0;
+    const int n = table.count();
+    progress.begin({}, n);
+    for (int j = 0; j < n; ++j) {
+        if (progress.aborted())
+            return Outcome::aborted();
+        const DayLine& line = table.line(j);
+        const DayEntry entry = line.toEntry();
+        const int begin = DayLine::minutesOfDay(line.begin());
+        if (begin < 0)
+            return Outcome::failed(AnalysisTexts::commandError(
+                AnalysisTexts::notATimeOfDay(QStringLiteral("Der Beginn"), line.begin(), entry.DateText)));
+        const int end = DayLine::minutesOfDay(line.end());
+        if (end < 0)
+            return Outcome::failed(AnalysisTexts::commandError(
+                AnalysisTexts::notATimeOfDay(QStringLiteral("Das Ende"), line.end(), entry.DateText)));
+
+        QString stripped = line.text();
+        stripped.remove(u'*');
+        QString workTime = line.workTime();
+        const int minutes = end - begin;
+        if (minutes < 0) {
+            // No working time can be computed: shown as an error, the logged time stays.
+            errors.append(stripped + QStringLiteral("[Ende vor Beginn]"));
+        } else {
+            const QString recomputed = DayLine::hoursMinutes(minutes);
+            if (recomputed != workTime)
+                errors.append(stripped + u'[' + recomputed + u']');
+            workTime = recomputed;
+        }
+
+        appendKept(table, j, &nextKept, r.CorrectedLog);
+        const QDate date = line.date();
+        const QString section =
+            u'[' + GermanCalendar::weekdayName(date.dayOfWeek()) + QStringLiteral(", ") + line.dateText() +
+            QStringLiteral("]\r\nBeginn=") + line.begin() + QStringLiteral("\r\nEnde=") + line.end() +
+            QStringLiteral("\r\nArbeitszeit=") + workTime + QStringLiteral("\r\nNoBreak=") +
+            (line.noBreak() ? u'1' : u'0') + QStringLiteral("\r\nTimeCount=") + table.timeCount(j) +
+            QStringLiteral("\r\n\r\n");
+        r.CorrectedLog += section.toLatin1();
+        progress.setValue(j + 1);
+    }
+    progress.setValue(0);
+    appendKept(table, n, &nextKept, r.CorrectedLog);
+    if (!table.TodaySection().isEmpty())
+        r.CorrectedLog += table.TodaySection().toLatin1() + "\r\n\r\n";
+    r.CorrectedLog.chop(4);
+    r.errorCount = int(errors.size());
+    r.errorText = errors.join(QStringLiteral("\r\n"));
+    out = r;
+    return Outcome::done();
+}
+
+QByteArray WorkTimeCheck::fileContent(const QByteArray& CorrectedLog)
+{
+    return CorrectedLog + "\r\n";
+}
+
+Outcome WorkTimeCheck::save(const QString& path, const QByteArray& CorrectedLog)
+{
+    const QString failed =
+        QStringLiteral("Die Datei '") + path + QStringLiteral("' konnte nicht gespeichert werden");
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(3000) && lock.error() == QLockFile::LockFailedError)
+        return Outcome::failed(
+            AnalysisTexts::commandError(failed + QStringLiteral(", weil sie gesperrt ist")));
+    if (!IniFile::replaceContent(path, fileContent(CorrectedLog)))
+        return Outcome::failed(AnalysisTexts::commandError(failed));
+    return Outcome::done();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "analysis/AnalysisProgress.h"
+#include "analysis/Outcome.h"
+
+#include <QByteArray>
+#include <QString>
+
+class DayTable;
+
+// "Arbeitszeiten prüfen": recomputes each listed day's working time from its
+// begin and end, lists the days whose logged time differs, and builds the text
+// of the corrected log that "Korrigieren" saves.
+class WorkTimeCheck
+{
+public:
+    struct Result
+    {
+        // One line per differing day: the table line without "*" and the
+        // recomputed time in brackets; lines joined by CR LF.
+        QString errorText;
+        int errorCount = 0;
+        // The corrected log without its final line end: one section per line of
+        // the table, the sections the table could not rebuild where they stood,
+        // then today's section.
+        QByteArray CorrectedLog;
+    };
+
+    // A begin or end that is no time of day fails; `out` is then left as it was.
+    static Outcome run(const DayTable& table, Result& out,
+                       AnalysisProgress& progress = AnalysisProgress::none());
+    // The bytes "Korrigieren" writes: CorrectedLog and one CR LF.
+    static QByteArray fileContent(const QByteArray& CorrectedLog);
+    // Writes them atomically, under the log's lock so that the log writer is not
+    // interrupted mid-write.
+    static Outcome save(const QString& path, const QByteArray& CorrectedLog);
+};

@@ -1,0 +1,182 @@
+#include "analysis/cli/CommandLine.h"
+
+#include "core/GermanCalendar.h"
+
+namespace {
+
+std::optional<int> number(const QString& text, int lo, int hi)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
+QString invalidValue(const QString& option, const QString& value, const QString& expected)
+{
+    return QStringLiteral("Ungültiger Wert '%1' für %2: erwartet wird %3.").arg(value, option, expected);
+}
+
+} // namespace
+
+QString CommandLine::usage()
+{
+    return QStringLiteral(
+        "Aufruf: kalotrix-log BEFEHL DATEI [Optionen]\n"
+        "\n"
+        "Wertet eine Kalotrix-Logdatei aus.\n"
+        "\n"
+        "Befehle:\n"
+        "  table DATEI              die Tage der Tabelle, einer je Zeile (mit Auswahl nur die markierten)\n"
+        "  stats DATEI              die Statistik der ausgewählten Tage\n"
+        "  check DATEI              prüft die Arbeitszeiten gegen Beginn und Ende\n"
+        "  repair DATEI -o AUSGABE  speichert die korrigierte Logdatei\n"
+        "  csv DATEI -o AUSGABE     speichert die ausgewählten Tage als CSV-Datei\n"
+        "  report DATEI -o AUSGABE  druckt die ausgewählten Tage als PDF-Datei\n"
+        "\n"
+        "Optionen:\n"
+        "  --today TT.MM.JJJJ       wertet zu diesem Datum aus (Vorgabe: heute)\n"
+        "  --pause N                Pause je Tag in Minuten (Vorgabe: Einstellung Pause)\n"
+        "  --alternative            alternative Berechnung aus den aktiven Minuten\n"
+        "                           (Vorgabe: Einstellung AzFormat; nicht mit check und repair)\n"
+        "  -o, --output DATEI       die Ausgabedatei von repair, csv und report\n"
+        "  --separator , oder ;     Trennzeichen der CSV-Datei (Vorgabe: ,)\n"
+        "\n"
+        "Auswahl (Vorgabe: alle Tage; mehrere wirken nacheinander, die letzte gilt):\n"
+        "  --month N                Monat 1 bis 12\n"
+        "  --weekday Mo|Di|Mi|Do|Fr|Sa|So\n"
+        "  --without-break          Tage ohne Pause\n"
+        "  --with-break             Tage mit Pause\n"
+        "  --range 0|1|2|3          Arbeitszeit weniger als 4, 4 bis 8, 8 bis 9, mehr als 9 Stunden\n"
+        "  --complete-weeks         alle vollständigen Wochen\n"
+        "  --incomplete-weeks       alle unvollständigen Wochen\n"
+        "  --last-week              die letzte Arbeitswoche (sucht weiter zurück, wenn sie leer ist)\n"
+        "\n"
+        "Rückgabewert: 0 erfolgreich; 1 check hat abweichende Arbeitszeiten gefunden;\n"
+        "2 falsche Argumente, Datei nicht lesbar oder keine Auswertung möglich.\n");
+}
+
+QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
+{
+    out = CommandLine();
+    QStringList positional;
+    bool outputGiven = false;
+    bool separatorGiven = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        QString arg = arguments.at(i);
+        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+            out.help = true;
+            return {};
+        }
+        if (!arg.startsWith(u'-') || arg == QLatin1String("-")) {
+            positional.append(arg);
+            continue;
+        }
+        QString value;
+        bool inlineValue = false;
+        if (arg.startsWith(QLatin1String("--")) && arg.contains(u'=')) {
+            value = arg.mid(arg.indexOf(u'=') + 1);
+            arg = arg.left(arg.indexOf(u'='));
+            inlineValue = true;
+        }
+        static const QStringList withValue = {QStringLiteral("--today"), QStringLiteral("--pause"),
+                                              QStringLiteral("--month"), QStringLiteral("--weekday"),
+                                              QStringLiteral("--range"), QStringLiteral("--separator"),
+                                              QStringLiteral("-o"),      QStringLiteral("--output")};
+        if (withValue.contains(arg)) {
+            if (!inlineValue) {
+                if (i + 1 >= arguments.size())
+                    return QStringLiteral("Der Option %1 fehlt ihr Wert.").arg(arg);
+                value = arguments.at(++i);
+            }
+        } else if (inlineValue) {
+            return QStringLiteral("Die Option %1 hat keinen Wert.").arg(arg);
+        }
+
+        using Kind = Selection::Kind;
+        if (arg == QLatin1String("--today")) {
+            out.today = GermanCalendar::parseDate(value);
+            if (!out.today.isValid())
+                return invalidValue(arg, value, QStringLiteral("ein Datum TT.MM.JJJJ"));
+        } else if (arg == QLatin1String("--pause")) {
+            out.pauseMinutes = number(value, 0, 255);
+            if (!out.pauseMinutes)
+                return invalidValue(arg, value, QStringLiteral("eine Zahl von 0 bis 255"));
+        } else if (arg == QLatin1String("--alternative")) {
+            out.alternative = true;
+        } else if (arg == QLatin1String("-o") || arg == QLatin1String("--output")) {
+            if (value.isEmpty())
+                return invalidValue(arg, value, QStringLiteral("ein Dateiname"));
+            out.output = value;
+            outputGiven = true;
+        } else if (arg == QLatin1String("--separator")) {
+            if (value != QLatin1String(",") && value != QLatin1String(";"))
+                return invalidValue(arg, value, QStringLiteral(", oder ;"));
+            out.separator = value.at(0);
+            separatorGiven = true;
+        } else if (arg == QLatin1String("--month")) {
+            const auto month = number(value, 1, 12);
+            if (!month)
+                return invalidValue(arg, value, QStringLiteral("ein Monat von 1 bis 12"));
+            out.selections.append({Kind::Month, *month, {}});
+        } else if (arg == QLatin1String("--weekday")) {
+            const int day = GermanCalendar::weekdayNumber(value);
+            if (day == 0)
+                return invalidValue(arg, value, QStringLiteral("Mo, Di, Mi, Do, Fr, Sa oder So"));
+            out.selections.append({Kind::Weekday, 0, GermanCalendar::weekdayShort(day)});
+        } else if (arg == QLatin1String("--range")) {
+            const auto range = number(value, 0, 3);
+            if (!range)
+                return invalidValue(arg, value, QStringLiteral("0, 1, 2 oder 3"));
+            out.selections.append({Kind::Range, *range, {}});
+        } else if (arg == QLatin1String("--without-break")) {
+            out.selections.append({Kind::WithoutBreak, 0, {}});
+        } else if (arg == QLatin1String("--with-break")) {
+            out.selections.append({Kind::WithBreak, 0, {}});
+        } else if (arg == QLatin1String("--complete-weeks")) {
+            out.selections.append({Kind::CompleteWeeks, 0, {}});
+        } else if (arg == QLatin1String("--incomplete-weeks")) {
+            out.selections.append({Kind::IncompleteWeeks, 0, {}});
+        } else if (arg == QLatin1String("--last-week")) {
+            out.selections.append({Kind::LastWeek, 0, {}});
+        } else {
+            return QStringLiteral("Unbekannte Option %1.").arg(arg);
+        }
+    }
+
+    if (positional.isEmpty())
+        return QStringLiteral("Es fehlt der Befehl (table, stats, check, repair, csv oder report).");
+    const QString command = positional.takeFirst();
+    static const QStringList names = {QStringLiteral("table"), QStringLiteral("stats"),
+                                      QStringLiteral("check"), QStringLiteral("repair"),
+                                      QStringLiteral("csv"),   QStringLiteral("report")};
+    const int index = int(names.indexOf(command));
+    if (index < 0)
+        return QStringLiteral("Unbekannter Befehl '%1'.").arg(command);
+    out.command = Command(index);
+    if (positional.isEmpty())
+        return QStringLiteral("Es fehlt die Logdatei.");
+    out.file = positional.takeFirst();
+    if (!positional.isEmpty())
+        return QStringLiteral("Überzähliges Argument '%1'.").arg(positional.first());
+
+    const bool writesFile =
+        out.command == Command::Repair || out.command == Command::Csv || out.command == Command::Report;
+    if (writesFile && !outputGiven)
+        return QStringLiteral("Der Befehl %1 braucht die Ausgabedatei: -o DATEI.").arg(command);
+    if (!writesFile && outputGiven)
+        return QStringLiteral("Der Befehl %1 schreibt keine Datei; -o gilt nur für repair, csv und report.")
+            .arg(command);
+    if (separatorGiven && out.command != Command::Csv)
+        return QStringLiteral("Die Option --separator gilt nur für csv.");
+    const bool checks = out.command == Command::Check || out.command == Command::Repair;
+    if (checks && !out.selections.isEmpty())
+        return QStringLiteral("Der Befehl %1 prüft alle Tage; Auswahloptionen gelten für ihn nicht.")
+            .arg(command);
+    if (checks && out.alternative)
+        return QStringLiteral("Die Arbeitszeiten lassen sich nur mit der regulären Berechnung prüfen; "
+                              "--alternative gilt nicht für %1.")
+            .arg(command);
+    return {};
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The arguments of kalotrix-log, checked: a subcommand, the log file, the
+// common options and the selection options in the order given.
+struct CommandLine
+{
+    enum class Command
+    {
+        Table,
+        Stats,
+        Check,
+        Repair,
+        Csv,
+        Report
+    };
+
+    struct Selection
+    {
+        enum class Kind
+        {
+            Month,
+            Weekday,
+            WithoutBreak,
+            WithBreak,
+            Range,
+            CompleteWeeks,
+            IncompleteWeeks,
+            LastWeek
+        };
+        Kind kind;
+        int number = 0;  // month 1..12, range 0..3
+        QString weekday; // "Mo" ... "So"
+    };
+
+    bool help = false;
+    Command command = Command::Table;
+    QString file;
+    QString output;
+    QChar separator = u',';
+    QDate today;                     // invalid: the real date
+    std::optional<int> pauseMinutes; // unset: the setting "Pause"
+    bool alternative = false;        // --alternative given
+    QList<Selection> selections;
+
+    // Fills `out`, or returns the German message of the first bad argument.
+    static QString parse(const QStringList& arguments, CommandLine& out);
+    static QString usage();
+};

@@ -1,0 +1,211 @@
+#include "analysis/cli/LogCommand.h"
+
+#include "analysis/AnalysisSettings.h"
+#include "analysis/AnalysisTexts.h"
+#include "analysis/cli/CommandLine.h"
+#include "analysis/cli/ConsoleMessages.h"
+#include "analysis/cli/DateOverrideClock.h"
+#include "analysis/CsvExport.h"
+#include "analysis/DaySelection.h"
+#include "analysis/DayTable.h"
+#include "analysis/LogReader.h"
+#include "analysis/ReportPrinter.h"
+#include "analysis/Statistics.h"
+#include "analysis/WorkTimeCheck.h"
+
+#include <functional>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSysInfo>
+#include <QTextStream>
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kDifferences = 1;
+constexpr int kFailed = 2;
+
+// Message boxes take CR LF; the terminal wants plain line ends.
+QString plain(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.remove(u'\r');
+    return text.trimmed();
+}
+
+// Writes through a temporary file, so that a failure leaves no file behind.
+Outcome writeFile(const QString& path, const std::function<Outcome(QIODevice&)>& write)
+{
+    const Outcome cannot = Outcome::failed(QStringLiteral("Die Datei '") + path +
+                                           QStringLiteral("' konnte nicht geschrieben werden."));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return cannot;
+    const Outcome written = write(file);
+    if (!written.isDone()) {
+        file.cancelWriting();
+        return written;
+    }
+    return file.commit() ? written : cannot;
+}
+
+Outcome select(DaySelection& selection, const CommandLine::Selection& s, const QDate& today,
+               MessageService& messages)
+{
+    using Kind = CommandLine::Selection::Kind;
+    switch (s.kind) {
+    case Kind::Month:
+        return selection.CheckMonat(s.number);
+    case Kind::Weekday:
+        return selection.CheckWochentag(s.weekday);
+    case Kind::WithoutBreak:
+        return selection.CheckPausentage(DaySelection::OhnePause);
+    case Kind::WithBreak:
+        return selection.CheckPausentage(DaySelection::MitPause);
+    case Kind::Range:
+        return selection.CheckArbeitszeit(s.number);
+    case Kind::CompleteWeeks:
+        return selection.CheckWeek(DaySelection::Vollstaendig);
+    case Kind::IncompleteWeeks:
+        return selection.CheckWeek(DaySelection::Unvollstaendig);
+    case Kind::LastWeek:
+        return selection.CheckLastWeek(today, messages);
+    }
+    return Outcome::done();
+}
+
+} // namespace
+
+bool LogCommand::needsGui(const QStringList& arguments)
+{
+    CommandLine line;
+    return CommandLine::parse(arguments, line).isEmpty() && !line.help &&
+           line.command == CommandLine::Command::Report;
+}
+
+int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream& err) const
+{
+    auto failWith = [&err](const QString& message) {
+        err << plain(message) << Qt::endl;
+        return kFailed;
+    };
+
+    CommandLine line;
+    const QString bad = CommandLine::parse(arguments, line);
+    if (!bad.isEmpty()) {
+        err << bad << Qt::endl << QStringLiteral("Hilfe: kalotrix-log --help") << Qt::endl;
+        return kFailed;
+    }
+    if (line.help) {
+        out << CommandLine::usage();
+        out.flush();
+        return kOk;
+    }
+
+    const AnalysisSettings settings = AnalysisSettings::read(m_settings);
+    const int pauseMinutes = line.pauseMinutes.value_or(settings.PauseMinutes);
+    const bool checks =
+        line.command == CommandLine::Command::Check || line.command == CommandLine::Command::Repair;
+    // The check compares the logged times, which only the regular method shows.
+    const bool alternative = !checks && (line.alternative || settings.AlternativeMethod);
+    const DateOverrideClock clock(m_clock, line.today);
+    const QDate today = clock.today();
+
+    DayTable table;
+    const LoadResult loaded = LogReader(clock).LoadData(line.file, alternative, table);
+    switch (loaded.status) {
+    case LoadResult::Status::Loaded:
+        if (!loaded.message.isEmpty())
+            err << plain(loaded.message) << Qt::endl;
+        break;
+    case LoadResult::Status::NotFound:
+        return failWith(AnalysisTexts::fileNotFound(line.file));
+    case LoadResult::Status::NoData:
+        return failWith(AnalysisTexts::notEnoughData(line.file));
+    default:
+        return failWith(loaded.message);
+    }
+
+    ConsoleMessages messages(err);
+    DaySelection selection(table, pauseMinutes);
+    for (const CommandLine::Selection& s : line.selections) {
+        if (s.kind == CommandLine::Selection::Kind::LastWeek && !loaded.lastWeekEnabled)
+            return failWith(QStringLiteral("Die letzte Arbeitswoche lässt sich nur in der Logdatei des "
+                                           "laufenden Jahres und nicht in seiner ersten Woche auswählen."));
+        const Outcome selected = select(selection, s, today, messages);
+        if (!selected.isDone())
+            return failWith(selected.message);
+    }
+
+    switch (line.command) {
+    case CommandLine::Command::Table:
+        for (int i = 0; i < table.count(); ++i) {
+            if (line.selections.isEmpty() || table.isChecked(i))
+                out << table.line(i).text() << u'\n';
+        }
+        out.flush();
+        return kOk;
+    case CommandLine::Command::Check:
+    case CommandLine::Command::Repair: {
+        WorkTimeCheck::Result checked;
+        const Outcome outcome = WorkTimeCheck::run(table, checked);
+        if (!outcome.isDone())
+            return failWith(outcome.message);
+        if (line.command == CommandLine::Command::Repair) {
+            const Outcome saved = WorkTimeCheck::save(line.output, checked.CorrectedLog);
+            return saved.isDone() ? kOk : failWith(saved.message);
+        }
+        if (checked.errorCount == 0) {
+            out << AnalysisTexts::workTimesCorrect() << u'\n';
+            out.flush();
+            return kOk;
+        }
+        out << plain(checked.errorText) << u'\n';
+        out.flush();
+        return kDifferences;
+    }
+    default:
+        break;
+    }
+
+    Statistics stats;
+    const Outcome computed = Statistics::compute(table, pauseMinutes, today, stats);
+    if (!computed.isDone())
+        return failWith(computed.message);
+    if (stats.breakWarning)
+        err << AnalysisTexts::breakLongerThanWork() << Qt::endl;
+
+    if (line.command == CommandLine::Command::Stats) {
+        const QStringList captions = Statistics::captions();
+        const QStringList values = stats.values();
+        for (int i = 0; i < captions.size(); ++i)
+            out << captions.at(i) << u' ' << values.at(i) << u'\n';
+        out.flush();
+        return kOk;
+    }
+
+    if (stats.SelectedDays.isEmpty())
+        return failWith(QStringLiteral("Es sind keine Tage ausgewählt; es wird keine Datei geschrieben."));
+    const QDateTime now = clock.now();
+    Outcome written;
+    if (line.command == CommandLine::Command::Csv) {
+        written = writeFile(line.output, [&](QIODevice& device) {
+            return CsvExport::write(device, stats.SelectedDays, alternative, now, line.separator);
+        });
+    } else {
+        const ReportPrinter::Data data{stats.SelectedDays, alternative, stats.values(),
+                                       QSysInfo::machineHostName(), now};
+        written = writeFile(line.output, [&](QIODevice& device) {
+            QPdfWriter pdf(&device);
+            pdf.setCreator(QStringLiteral("Kalotrix"));
+            pdf.setTitle(QStringLiteral("Kalotrix Logdatei ") + QFileInfo(line.file).fileName());
+            pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                          QMarginsF(5, 10, 5, 10), QPageLayout::Millimeter));
+            return ReportPrinter::print(pdf, data);
+        });
+    }
+    return written.isDone() ? kOk : failWith(written.message);
+}

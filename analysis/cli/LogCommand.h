@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+class Clock;
+class QTextStream;
+class SettingsStore;
+
+// kalotrix-log: the log analysis from the terminal, on the engine the window uses.
+// Exit status 0 on success, 1 when check finds differing days, 2 on bad
+// arguments, an unreadable log or anything else that stops the command; a
+// failed command writes no file.
+class LogCommand
+{
+public:
+    LogCommand(const SettingsStore& settings, const Clock& clock) : m_settings(settings), m_clock(clock) {}
+
+    int run(const QStringList& arguments, QTextStream& out, QTextStream& err) const;
+    // Whether the arguments ask for the report, which needs a QGuiApplication.
+    static bool needsGui(const QStringList& arguments);
+
+private:
+    const SettingsStore& m_settings;
+    const Clock& m_clock;
+};

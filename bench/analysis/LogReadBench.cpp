@@ -1,0 +1,84 @@
+#include "analysis/DayTable.h"
+#include "analysis/LogReader.h"
+#include "analysis/Statistics.h"
+#include "core/Clock.h"
+#include "timelog/DayRecord.h"
+
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class FixedClock : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(QDate(2300, 1, 1), QTime(9, 0)); }
+};
+
+// `sections` days as the log writer writes them, one a calendar day from 1 January 2000.
+QByteArray syntheticLog(int sections)
+{
+    QByteArray log;
+    log.reserve(qsizetype(sections) * 120);
+    QDate date(2000, 1, 1);
+    for (int i = 0; i < sections; ++i, date = date.addDays(1)) {
+        const int begin = 7 * 60 + i % 90;
+        const int minutes = 300 + (i * 37) % 360;
+        const int end = begin + minutes;
+        log += '[' + DayRecord::sectionName(date).toLatin1() + "]\r\n";
+        log += QStringLiteral(
+                   "Beginn=%1:%2:13\r\nEnde=%3:%4:03\r\nArbeitszeit=%5\r\nNoBreak=%6\r\nTimeCount=%7\r\n")
+                   .arg(begin / 60, 2, 10, QLatin1Char('0'))
+                   .arg(begin % 60, 2, 10, QLatin1Char('0'))
+                   .arg(end / 60, 2, 10, QLatin1Char('0'))
+                   .arg(end % 60, 2, 10, QLatin1Char('0'))
+                   .arg(DayRecord::workText(minutes))
+                   .arg(i % 7 == 0 ? 1 : 0)
+                   .arg(minutes - i % 20)
+                   .toLatin1();
+    }
+    return log;
+}
+
+// LoadData on a file of that many sections, then the statistics of all days.
+void BM_LoadDataAndStatistics(benchmark::State& state)
+{
+    const int sections = int(state.range(0));
+    QTemporaryDir dir(QStringLiteral("bench-analysis-XXXXXX"));
+    const QString path = dir.filePath(QStringLiteral("kalotrix.2026"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(syntheticLog(sections)) < 0) {
+        state.SkipWithError("cannot write the log");
+        return;
+    }
+    file.close();
+
+    const FixedClock clock;
+    const LogReader reader(clock);
+    for (auto _ : state) {
+        DayTable table;
+        const LoadResult loaded = reader.LoadData(path, false, table);
+        Statistics stats;
+        const Outcome computed = Statistics::compute(table, 30, clock.today(), stats);
+        if (!loaded.loaded() || loaded.validCount != sections || !computed.isDone()) {
+            state.SkipWithError("the log did not read back");
+            return;
+        }
+        benchmark::DoNotOptimize(stats.TotalMinutes);
+    }
+    state.counters["per_section"] = benchmark::Counter(
+        double(sections), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadDataAndStatistics)->Arg(366)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

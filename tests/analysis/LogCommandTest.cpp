@@ -1,0 +1,230 @@
+#include "analysis/cli/LogCommand.h"
+
+#include "AnalysisTestSupport.h"
+#include "core/MemorySettingsStore.h"
+#include "support/FakeClock.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTextStream>
+
+using namespace analysis_test;
+
+namespace {
+
+const QDate kToday(2026, 12, 14);
+
+} // namespace
+
+class LogCommandTest : public ::testing::Test
+{
+protected:
+    LogCommandTest()
+    {
+        log = dir.file("kalotrix.2026");
+        TempDir::write(log, day(QDate(2026, 12, 3), "07:30:00", "16:00:00", "08:30", "0", "480") +
+                                day(QDate(2026, 12, 10), "08:02:13", "16:45:03", "08:40", "1", "521") +
+                                day(QDate(2026, 12, 11), "08:00:00", "15:30:00", "07:30", "0", "400") +
+                                section("Samstag, 12.12.2026", {{"Beginn", "09:00:00"}}) +
+                                day(kToday, "07:55:00", "09:05:00", "01:10", "0", "70"));
+    }
+
+    int run(const QStringList& args)
+    {
+        out.clear();
+        err.clear();
+        QTextStream o(&out);
+        QTextStream e(&err);
+        return LogCommand(settings, clock).run(args, o, e);
+    }
+
+    TempDir dir;
+    QString log;
+    MemorySettingsStore settings;
+    FakeClock clock{QDateTime(kToday, QTime(9, 5, 33))};
+    QString out;
+    QString err;
+};
+
+TEST_F(LogCommandTest, TableListsTheDaysAndWarnsOfFaultyOnes)
+{
+    EXPECT_EQ(run({"table", log}), 0);
+    EXPECT_EQ(out, "Do,03.12.26   07:30-16:00 Uhr   08:30 Std.\n"
+                   "Do,10.12.26   08:02-16:45 Uhr   08:40 Std.*\n"
+                   "Fr,11.12.26   08:00-15:30 Uhr   07:30 Std.\n");
+    EXPECT_EQ(err,
+              "Die Daten der unten aufgeführten 1 Tage sind fehlerhaft und werden bei der Auswertung nicht "
+              "berücksichtigt. Bitte korrigieren Sie die entsprechenden Einträge in der Logdatei: " +
+                  log + "\n\n12.12.2026\n");
+}
+
+TEST_F(LogCommandTest, SelectionsActInTurnAndTheLastWins)
+{
+    EXPECT_EQ(run({"table", log, "--with-break", "--weekday", "Do"}), 0);
+    EXPECT_EQ(out,
+              "Do,03.12.26   07:30-16:00 Uhr   08:30 Std.\nDo,10.12.26   08:02-16:45 Uhr   08:40 Std.*\n");
+    EXPECT_EQ(run({"table", log, "--weekday=Do", "--range", "1", "--pause", "30"}), 0);
+    EXPECT_EQ(out,
+              "Do,03.12.26   07:30-16:00 Uhr   08:30 Std.\nFr,11.12.26   08:00-15:30 Uhr   07:30 Std.\n");
+    EXPECT_EQ(run({"--today", "17.12.2026", "table", log, "--last-week"}), 0);
+    EXPECT_EQ(out,
+              "Do,10.12.26   08:02-16:45 Uhr   08:40 Std.*\nFr,11.12.26   08:00-15:30 Uhr   07:30 Std.\n");
+}
+
+TEST_F(LogCommandTest, LastWeekAnswersYes)
+{
+    EXPECT_EQ(run({"table", log, "--last-week", "--today", "30.12.2026"}), 0); // week 53
+    EXPECT_EQ(out, "Mo,14.12.26   07:55-09:05 Uhr   01:10 Std.\n");
+    EXPECT_TRUE(err.contains("Für die letzte Woche (KW 52) gibt es keine Einträge."));
+    EXPECT_TRUE(err.contains("Die nächste verfügbare Woche (KW 51) wurde markiert."));
+}
+
+TEST_F(LogCommandTest, StatsUseTheSettingsUnlessOverridden)
+{
+    settings.Save("Pause", "30");
+    EXPECT_EQ(run({"stats", log, "--month", "12"}), 0);
+    EXPECT_EQ(out, "Zeitraum: 3 Tage\nArbeitszeit: 23 Stunden 40 Minuten\nPause/Tag: 30 Minuten\n"
+                   "*Tage ohne Pause: 1 Tage\nDurchschnitt/Tag: 7 Stunden 53 Minuten\n"
+                   "Durchschnitt/Woche: 39 Stunden 26 Minuten\n");
+    const QString shortDays = dir.file("kurz.2026");
+    TempDir::write(shortDays, day(QDate(2026, 12, 11), "08:00:00", "10:00:00", "02:00"));
+    EXPECT_EQ(run({"stats", shortDays, "--pause", "200"}), 0);
+    EXPECT_TRUE(out.contains("Arbeitszeit: 2 Stunden 00 Minuten\nPause/Tag: 00 Minuten\n"));
+    EXPECT_EQ(err, "Die Pausen sind länger als die Arbeitszeit. Es werden keine Pausen berücksichtigt.\n");
+
+    settings.Save("AzFormat", "1");
+    EXPECT_EQ(run({"stats", log, "--pause", "0"}), 0);
+    EXPECT_TRUE(out.contains("Arbeitszeit: 23 Stunden 21 Minuten\n")) << out.toStdString();
+}
+
+TEST_F(LogCommandTest, CheckAndRepair)
+{
+    EXPECT_EQ(run({"check", log}), 1);
+    EXPECT_EQ(out, "Do,10.12.26   08:02-16:45 Uhr   08:40 Std.[08:43]\n");
+
+    settings.Save("AzFormat", "1"); // the check always compares the logged times
+    const QString repaired = dir.file("repariert");
+    EXPECT_EQ(run({"repair", log, "-o", repaired}), 0);
+    const QByteArray bytes = TempDir::read(repaired);
+    EXPECT_TRUE(bytes.startsWith("[Donnerstag, 03.12.26]\r\nBeginn=07:30\r\n"));
+    EXPECT_TRUE(bytes.contains("[Donnerstag, 10.12.26]\r\nBeginn=08:02\r\nEnde=16:45\r\nArbeitszeit=08:43\r\n"
+                               "NoBreak=1\r\nTimeCount=521\r\n\r\n"));
+    EXPECT_TRUE(bytes.contains("[Samstag, 12.12.2026]\r\nBeginn=09:00:00\r\n\r\n"));
+    EXPECT_TRUE(
+        bytes.endsWith("\r\n\r\n[Montag, 14.12.2026]\r\nBeginn=07:55\r\nEnde=09:05\r\nArbeitszeit=01:10\r\n"
+                       "NoBreak=0\r\nTimeCount=70\r\n"));
+
+    EXPECT_EQ(run({"check", repaired}), 0);
+    EXPECT_EQ(out, "Die Arbeitszeiten sind korrekt.\n");
+}
+
+TEST_F(LogCommandTest, CsvAndReportWriteTheirFiles)
+{
+    const QString csv = dir.file("tage.csv");
+    EXPECT_EQ(run({"csv", log, "-o", csv, "--separator", ";", "--without-break"}), 0);
+    EXPECT_EQ(TempDir::read(csv),
+              "Kalotrix Logdatei-Analyse - Regul\xE4re Berechnung (14.12.2026 09:05:33)\r\n \r\n"
+              "Arbeitstag;Wochentag;Datum;Beginn;Ende;Summe;Bemerkung\r\n"
+              "1;Do;10.12.26;08:02;16:45;08:40 ;keine Pause\r\n\r\n");
+    const QString pdf = dir.file("bericht.pdf");
+    EXPECT_EQ(run({"report", log, "-o", pdf}), 0);
+    EXPECT_TRUE(TempDir::read(pdf).startsWith("%PDF"));
+
+    EXPECT_EQ(run({"csv", log, "-o", dir.file("leer.csv"), "--month", "1"}), 2);
+    EXPECT_EQ(err.section(u'\n', -2, -2), "Es sind keine Tage ausgewählt; es wird keine Datei geschrieben.");
+    EXPECT_FALSE(QFileInfo::exists(dir.file("leer.csv")));
+}
+
+struct BadCase
+{
+    const char* name;
+    QStringList args; // "LOG" stands for the log, "OUT" for an output file
+    QString message;
+};
+
+class LogCommandBadTest : public LogCommandTest, public ::testing::WithParamInterface<BadCase>
+{
+};
+
+TEST_P(LogCommandBadTest, FailsWithAMessageAndWritesNothing)
+{
+    QStringList args = GetParam().args;
+    args.replaceInStrings("LOG", log);
+    args.replaceInStrings("OUT", dir.file("out"));
+    EXPECT_EQ(run(args), 2);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(err.contains(QString(GetParam().message).replace("LOG", log))) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file("out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, LogCommandBadTest,
+    ::testing::Values(
+        BadCase{"NoCommand", {}, "Es fehlt der Befehl (table, stats, check, repair, csv oder report)."},
+        BadCase{"UnknownCommand", {"druck", "LOG"}, "Unbekannter Befehl 'druck'."},
+        BadCase{"NoFile", {"stats"}, "Es fehlt die Logdatei."},
+        BadCase{"UnknownOption", {"stats", "LOG", "--jahr", "2026"}, "Unbekannte Option --jahr."},
+        BadCase{"BadMonth",
+                {"stats", "LOG", "--month", "13"},
+                "Ungültiger Wert '13' für --month: erwartet wird ein Monat von 1 bis 12."},
+        BadCase{"BadWeekday",
+                {"stats", "LOG", "--weekday", "Xy"},
+                "Ungültiger Wert 'Xy' für --weekday: erwartet wird Mo, Di, Mi, Do, Fr, Sa oder So."},
+        BadCase{"BadDate",
+                {"stats", "LOG", "--today", "31.02.2026"},
+                "Ungültiger Wert '31.02.2026' für --today: erwartet wird ein Datum TT.MM.JJJJ."},
+        BadCase{"MissingValue", {"stats", "LOG", "--pause"}, "Der Option --pause fehlt ihr Wert."},
+        BadCase{"NoOutput", {"csv", "LOG"}, "Der Befehl csv braucht die Ausgabedatei: -o DATEI."},
+        BadCase{"BadSeparator",
+                {"csv", "LOG", "-o", "OUT", "--separator", "|"},
+                "Ungültiger Wert '|' für --separator: erwartet wird , oder ;."},
+        BadCase{"AlternativeCheck",
+                {"repair", "LOG", "-o", "OUT", "--alternative"},
+                "Die Arbeitszeiten lassen sich nur mit der regulären Berechnung prüfen; --alternative gilt "
+                "nicht für repair."},
+        BadCase{
+            "MissingLog", {"csv", "LOG.fehlt", "-o", "OUT"}, "Die Datei 'LOG.fehlt' wurde nicht gefunden."},
+        BadCase{"LastWeekInAnotherYear",
+                {"csv", "LOG", "-o", "OUT", "--last-week", "--today", "05.01.2027"},
+                "Die letzte Arbeitswoche lässt sich nur in der Logdatei des laufenden Jahres und nicht in "
+                "seiner ersten Woche auswählen."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LogCommandTest, ErrorsInTheLog)
+{
+    const QString broken = dir.file("kaputt.2026");
+    TempDir::write(broken, day(QDate(2026, 12, 11), "08:00:00", "16:00:00", "08:00", "0", "99999"));
+    EXPECT_EQ(run({"table", broken}), 2);
+    EXPECT_EQ(err,
+              "Fehler beim Einlesen der Daten. Der Wert TimeCount=99999 im Abschnitt [Freitag, 11.12.2026] "
+              "liegt außerhalb des Bereichs von -32768 bis 32767.\n");
+
+    TempDir::write(broken, day(kToday, "08:00:00", "16:00:00", "08:00"));
+    EXPECT_EQ(run({"table", broken}), 2);
+    EXPECT_EQ(err, "In der Logdatei 'kaputt.2026' sind nicht genügend Daten für eine Analyse gespeichert, es "
+                   "wird mindestens ein abgeschlossener Tag benötigt.\n");
+
+    TempDir::write(broken, day(QDate(2026, 12, 11), "08:00:00", "16:00:00", "08:00", "0", "1440"));
+    EXPECT_EQ(run({"stats", broken, "--alternative"}), 2);
+    EXPECT_EQ(err, "Die Arbeitszeit '24:00' vom Fr, 11.12.26 ist keine gültige Uhrzeit.\n");
+}
+
+TEST_F(LogCommandTest, InstalledCommandPrintsAReportWithoutADisplay)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("XDG_CONFIG_HOME", dir.file("config"));
+    p.setProcessEnvironment(env);
+    const QString pdf = dir.file("bericht.pdf");
+    p.start(KALOTRIX_LOG_BINARY, {"report", log, "-o", pdf, "--weekday", "Fr"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(p.readAllStandardError().contains("XDG_RUNTIME_DIR"));
+    EXPECT_TRUE(TempDir::read(pdf).startsWith("%PDF"));
+}

@@ -1,0 +1,338 @@
+#include "analysis/LogReader.h"
+
+#include "AnalysisTestSupport.h"
+#include "support/FakeClock.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace analysis_test;
+
+namespace {
+
+const QDate kToday(2026, 12, 14); // Monday, ISO week 51
+const QDate kFriday(2026, 12, 11);
+const QString kPath = QStringLiteral("/logs/kalotrix.2026");
+
+class Progress : public AnalysisProgress
+{
+public:
+    void begin(const QString& text, int maximum) override
+    {
+        texts.append(text);
+        max = maximum;
+    }
+    void setValue(int v) override
+    {
+        value = v;
+        if (abortAt > 0 && v >= abortAt)
+            stop = true;
+    }
+    bool aborted() const override { return stop; }
+
+    QStringList texts;
+    int max = -1;
+    int value = 0;
+    int abortAt = 0;
+    bool stop = false;
+};
+
+} // namespace
+
+class LogReaderTest : public ::testing::Test
+{
+protected:
+    LoadResult read(const QByteArray& bytes, bool alternative = false)
+    {
+        table = DayTable();
+        return LogReader(clock).read(bytes, kPath, alternative, table);
+    }
+    QStringList lines() const
+    {
+        QStringList out;
+        for (int i = 0; i < table.count(); ++i)
+            out.append(table.line(i).text());
+        return out;
+    }
+
+    FakeClock clock{QDateTime(kToday, QTime(9, 5, 33))};
+    DayTable table;
+};
+
+// One section in, one table line out.
+struct LineCase
+{
+    const char* name;
+    QByteArray log;
+    bool alternative;
+    QString line;
+    QString timeCount;
+};
+
+class LogReaderLineTest : public LogReaderTest, public ::testing::WithParamInterface<LineCase>
+{
+};
+
+TEST_P(LogReaderLineTest, ReadsTheDay)
+{
+    const LineCase& c = GetParam();
+    const LoadResult r = read(c.log, c.alternative);
+    ASSERT_EQ(r.status, LoadResult::Status::Loaded) << r.message.toStdString();
+    ASSERT_EQ(table.count(), 1);
+    EXPECT_EQ(table.line(0).text(), c.line);
+    EXPECT_EQ(table.timeCount(0), c.timeCount);
+    EXPECT_TRUE(table.isChecked(0));
+    EXPECT_TRUE(r.message.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, LogReaderLineTest,
+    ::testing::Values(
+        LineCase{"FourDigitYear", day(kFriday, "08:02:13", "16:45:03", "08:43"), false,
+                 "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std.", "500"},
+        LineCase{"TwoDigitYear",
+                 section("Freitag, 11.12.26",
+                         {{"Beginn", "08:02:13"}, {"Ende", "16:45:03"}, {"Arbeitszeit", "08:43"}}),
+                 false, "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std.", "0"},
+        LineCase{"NoBreakAddsStar", day(kFriday, "08:02:13", "16:45:03", "08:43", "1"), false,
+                 "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std.*", "500"},
+        LineCase{"NoBreakOtherDigit", day(kFriday, "08:02:13", "16:45:03", "08:43", "2"), false,
+                 "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std.", "500"},
+        LineCase{"AlternativeTakesTimeCount", day(kFriday, "08:02:13", "16:45:03", "08:43", "0", "521"), true,
+                 "Fr,11.12.26   08:02-16:45 Uhr   08:41 Std.", "521"},
+        LineCase{"AlternativeNeedsNoArbeitszeit",
+                 section("Freitag, 11.12.2026",
+                         {{"Beginn", "08:02:13"}, {"Ende", "16:45:03"}, {"TimeCount", "90"}}),
+                 true, "Fr,11.12.26   08:02-16:45 Uhr   01:30 Std.", "90"},
+        LineCase{"AlternativeWithoutTimeCount",
+                 section("Freitag, 11.12.2026", {{"Beginn", "08:02:13"}, {"Ende", "16:45:03"}}), true,
+                 "Fr,11.12.26   08:02-16:45 Uhr   00:00 Std.", "0"},
+        LineCase{"TimeCountWithoutLeadingZeros", day(kFriday, "08:02:13", "16:45:03", "08:43", "0", "0042"),
+                 false, "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std.", "42"},
+        LineCase{"NamesMatchInAnyCase",
+                 section("FREITAG, 11.12.2026",
+                         {{"beginn", "08:02:13"}, {"ENDE", "16:45:03"}, {"arbeitszeit", "08:43"}}),
+                 false, "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std.", "0"},
+        LineCase{"FirstKeyOfANameCounts",
+                 section("Freitag, 11.12.2026", {{"Beginn", "08:02:13"},
+                                                 {"Ende", "16:45:03"},
+                                                 {"Arbeitszeit", "08:43"},
+                                                 {"Ende", "18:00:00"}}),
+                 false, "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std.", "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LogReaderTest, FirstSectionOfANameCounts)
+{
+    const QByteArray log =
+        day(kFriday, "08:02:13", "16:45:03", "08:43") + day(kFriday, "07:00:00", "15:00:00", "08:00");
+    ASSERT_TRUE(read(log).loaded());
+    // Both headers are days of the file, and both read the first section's keys.
+    EXPECT_EQ(lines(), QStringList(2, "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std."));
+}
+
+// Sections that give no line but a faulty day.
+struct FaultyCase
+{
+    const char* name;
+    QByteArray section;
+    QString listed;
+};
+
+class LogReaderFaultyTest : public LogReaderTest, public ::testing::WithParamInterface<FaultyCase>
+{
+};
+
+TEST_P(LogReaderFaultyTest, ListsTheDayAsFaulty)
+{
+    const FaultyCase& c = GetParam();
+    const QByteArray good = day(QDate(2026, 12, 10), "08:00:00", "16:00:00", "08:00");
+    const LoadResult r = read(good + c.section);
+    ASSERT_EQ(r.status, LoadResult::Status::Loaded) << r.message.toStdString();
+    EXPECT_EQ(table.count(), 1);
+    EXPECT_EQ(r.faultyCount, 1);
+    EXPECT_EQ(r.faultyList, c.listed + "\r\n");
+    EXPECT_EQ(r.message,
+              "Die Daten der unten aufgeführten 1 Tage sind fehlerhaft und werden bei der Auswertung nicht "
+              "berücksichtigt. Bitte korrigieren Sie die entsprechenden Einträge in der Logdatei: " +
+                  kPath + "\r\n\r\n" + c.listed + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, LogReaderFaultyTest,
+    ::testing::Values(
+        FaultyCase{"BeginWithoutEnd", section("Freitag, 11.12.2026", {{"Beginn", "08:02:13"}}), "11.12.2026"},
+        FaultyCase{"WorkTimeWithoutLeadingZero", day(kFriday, "08:02:13", "16:45:03", "8:43"), "11.12.2026"},
+        FaultyCase{"TwoDigitYearSection",
+                   section("Freitag, 11.12.26",
+                           {{"Beginn", "08:02:13"}, {"Ende", "16:45:03"}, {"Arbeitszeit", "8:43"}}),
+                   "11.12.26"},
+        FaultyCase{"WeekdayNotTheDatesOwn",
+                   section("Donnerstag, 11.12.2026",
+                           {{"Beginn", "08:02:13"}, {"Ende", "16:45:03"}, {"Arbeitszeit", "08:43"}}),
+                   "11.12.2026"},
+        FaultyCase{"WorkTimeTooLongForTheColumns", day(kFriday, "08:02:13", "16:45:03", "100:00"),
+                   "11.12.2026"},
+        FaultyCase{"NoDate", section("Notizen", {{"Text", "frei"}}), "Notizen"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LogReaderTest, AlternativeMethodWithNegativeTimeCountIsFaulty)
+{
+    const LoadResult r = read(day(QDate(2026, 12, 10), "08:00:00", "16:00:00", "08:00") +
+                                  day(kFriday, "08:02:13", "16:45:03", "08:43", "0", "-5"),
+                              true);
+    ASSERT_TRUE(r.loaded());
+    EXPECT_EQ(r.faultyList, "11.12.2026\r\n");
+}
+
+TEST_F(LogReaderTest, TodayIsNeverListedButKeptForTheRepair)
+{
+    const LoadResult r = read(day(kFriday, "08:02:13", "16:45:03", "08:43") +
+                              day(kToday, "07:55:10", "09:05:00", "01:10", "1", "70"));
+    ASSERT_TRUE(r.loaded());
+    EXPECT_EQ(table.count(), 1);
+    EXPECT_EQ(r.faultyCount, 0);
+    EXPECT_EQ(table.TodaySection(),
+              "[Montag, 14.12.2026]\r\nBeginn=07:55\r\nEnde=09:05\r\nArbeitszeit=01:10\r\n"
+              "NoBreak=1\r\nTimeCount=70");
+}
+
+TEST_F(LogReaderTest, OnlyTodayGivesTheNotEnoughDataQuestion)
+{
+    const LoadResult r = read(day(kToday, "07:55:10", "09:05:00", "01:10"));
+    EXPECT_EQ(r.status, LoadResult::Status::NoData);
+    EXPECT_EQ(
+        r.message,
+        "In der Logdatei 'kalotrix.2026' sind nicht genügend Daten für eine Analyse gespeichert, es wird "
+        "mindestens\nein abgeschlossener Tag benötigt. Möchten Sie eine andere Logdatei öffnen?\n\r\r"
+        "Hinweis: Zum Testen der Funktion öffnen Sie bitte die Datei 'kalotrix.test' im "
+        "Programmverzeichnis.");
+}
+
+TEST_F(LogReaderTest, OnlyFaultyDays)
+{
+    table.append(DayLine::make(kFriday, "08:00", "16:00", "08:00", false), "1");
+    const LoadResult r =
+        LogReader(clock).read(section("Freitag, 11.12.2026", {{"Beginn", "08:02:13"}}), kPath, false, table);
+    EXPECT_EQ(r.status, LoadResult::Status::AllFaulty);
+    EXPECT_EQ(r.message,
+              "Die Daten der unten aufgeführten 1 Tage sind fehlerhaft. Es sind nicht genügend Daten "
+              "für eine Analyse vorhanden. Bitte korrigieren Sie die entsprechenden Einträge in der "
+              "Logdatei: /logs/kalotrix.2026\r\n\r\n11.12.2026\r\n");
+    EXPECT_EQ(table.count(), 1) << "a failed read leaves the table alone";
+}
+
+// Run-time errors stop the reading with a message.
+struct ErrorCase
+{
+    const char* name;
+    QByteArray log;
+    QString message;
+};
+
+class LogReaderErrorTest : public LogReaderTest, public ::testing::WithParamInterface<ErrorCase>
+{
+};
+
+TEST_P(LogReaderErrorTest, ReportsTheError)
+{
+    const LoadResult r = read(GetParam().log);
+    EXPECT_EQ(r.status, LoadResult::Status::Failed);
+    EXPECT_EQ(r.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, LogReaderErrorTest,
+    ::testing::Values(
+        ErrorCase{
+            "BracketNearTheStart", "[Mo]\r\nBeginn=08:00:00\r\n",
+            "Fehler beim Einlesen der Daten. Vor der Klammer ']' in Zeile 1 steht kein vollständiges Datum."},
+        ErrorCase{
+            "BracketNearThePreviousOne",
+            day(QDate(2026, 12, 10), "08:02:13", "16:45:03", "08:43") + "[Freitag, 11.12.2026]]\r\n",
+            "Fehler beim Einlesen der Daten. Vor der Klammer ']' in Zeile 7 steht kein vollständiges Datum."},
+        ErrorCase{
+            "EmptyNoBreak", day(kFriday, "08:02:13", "16:45:03", "08:43", ""),
+            "Fehler beim Einlesen der Daten. Der Wert NoBreak im Abschnitt [Freitag, 11.12.2026] ist leer."},
+        ErrorCase{
+            "NoBreakNotANumber", day(kFriday, "08:02:13", "16:45:03", "08:43", "ja"),
+            "Fehler beim Einlesen der Daten. Der Wert NoBreak=ja im Abschnitt [Freitag, 11.12.2026] ist "
+            "keine Zahl."},
+        ErrorCase{
+            "TimeCountBeyond16Bits", day(kFriday, "08:02:13", "16:45:03", "08:43", "0", "32768"),
+            "Fehler beim Einlesen der Daten. Der Wert TimeCount=32768 im Abschnitt [Freitag, 11.12.2026] "
+            "liegt außerhalb des Bereichs von -32768 bis 32767."},
+        ErrorCase{
+            "TimeCountNotANumber", day(kFriday, "08:02:13", "16:45:03", "08:43", "0", "viel"),
+            "Fehler beim Einlesen der Daten. Der Wert TimeCount=viel im Abschnitt [Freitag, 11.12.2026] ist "
+            "keine Zahl."},
+        ErrorCase{"ErrorInTodaysSection", day(kToday, "08:02:13", "16:45:03", "08:43", "x"),
+                  "Fehler beim Einlesen der Daten. Der Wert NoBreak=x im Abschnitt [Montag, 14.12.2026] ist "
+                  "keine Zahl."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LogReaderTest, MenuStateFollowsTheDaysAndTheDate)
+{
+    const QByteArray log = day(QDate(2026, 11, 3), "08:00:00", "16:00:00", "08:00") + // Tuesday
+                           day(kFriday, "08:00:00", "16:00:00", "08:00") +            // Friday
+                           section("Sonntag, 06.12.2026", {{"Beginn", "08:00:00"}});  // faulty
+    LoadResult r = read(log);
+    ASSERT_TRUE(r.loaded());
+    std::array<bool, 13> months{};
+    months[11] = months[12] = true;
+    std::array<bool, 8> weekdays{};
+    weekdays[2] = weekdays[5] = true;
+    EXPECT_EQ(r.months, months);
+    EXPECT_EQ(r.weekdays, weekdays);
+    EXPECT_EQ(r.caption, "Kalotrix Logdatei-Analyse (2026)");
+    EXPECT_TRUE(r.lastWeekEnabled);
+    EXPECT_TRUE(r.checkEnabled);
+
+    EXPECT_FALSE(LogReader(clock).read(log, "/logs/kalotrix.test", true, table).lastWeekEnabled);
+    EXPECT_FALSE(LogReader(clock).read(log, "/logs/kalotrix.test", true, table).checkEnabled);
+    clock.set(QDate(2026, 1, 2), QTime(9, 0)); // week 1
+    EXPECT_FALSE(read(log).lastWeekEnabled);
+}
+
+TEST_F(LogReaderTest, ProgressAndAbort)
+{
+    QByteArray log;
+    for (int i = 1; i <= 10; ++i)
+        log += day(QDate(2026, 11, i), "08:00:00", "16:00:00", "08:00");
+    log += day(kToday, "08:00:00", "16:00:00", "08:00");
+    Progress progress;
+    ASSERT_TRUE(LogReader(clock).read(log, kPath, false, table, progress).loaded());
+    EXPECT_EQ(progress.texts, QStringList({"Initialisiere...", "Lade Daten..."}));
+    EXPECT_EQ(progress.max, 10); // today's section is not counted
+    EXPECT_EQ(progress.value, 10);
+
+    Progress closing;
+    closing.abortAt = 4;
+    const DayTable before = table;
+    EXPECT_EQ(LogReader(clock).read(log, kPath, false, table, closing).status, LoadResult::Status::Aborted);
+    EXPECT_EQ(table.count(), before.count());
+}
+
+TEST_F(LogReaderTest, Files)
+{
+    TempDir dir;
+    const QString missing = dir.file("kalotrix.2025");
+    LoadResult r = LogReader(clock).LoadData(missing, false, table);
+    EXPECT_EQ(r.status, LoadResult::Status::NotFound);
+    EXPECT_EQ(r.message,
+              "Die Datei '" + missing + "' wurde nicht gefunden. Möchten Sie eine andere Logdatei öffnen?");
+
+    const QString path = dir.file("kalotrix.2026");
+    ASSERT_TRUE(TempDir::write(path, day(kFriday, "08:02:13", "16:45:03", "08:43")));
+    EXPECT_TRUE(LogReader(clock).LoadData(path, false, table).loaded());
+    EXPECT_EQ(table.count(), 1);
+}
+
+TEST_F(LogReaderTest, LinesEndingInLf)
+{
+    QByteArray log = day(QDate(2026, 12, 10), "08:00:00", "16:00:00", "08:00") +
+                     day(kFriday, "08:02:13", "16:45:03", "08:43");
+    log.replace("\r\n", "\n");
+    ASSERT_TRUE(read(log).loaded());
+    EXPECT_EQ(lines(), QStringList({"Do,10.12.26   08:00-16:00 Uhr   08:00 Std.",
+                                    "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std."}));
+}
