@@ -1,3 +1,4 @@
+#include "analysis/DemoLog.h"
 #include "app/Kalotrix.h"
 #include "core/QSettingsStore.h"
 #include "core/SystemClock.h"
@@ -19,6 +20,9 @@ int main(int argc, char* argv[])
 
     SystemClock clock;
     QSettingsStore settings;
+    // A log to try the analysis on, from the very first start.
+    if (settings.GetByte(QStringLiteral("FirstStart"), 1) == 1)
+        DemoLog::installIfMissing(AppPaths::dataDir());
     Kalotrix::Options options;
     options.dataDir = AppPaths::dataDir();
     Kalotrix kalotrix(clock, settings, options);
