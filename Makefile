@@ -3,7 +3,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench sanitize fuzz clean
 
 all: build
 
@@ -27,5 +27,20 @@ test: build
 bench: build
 	tools/run-bench.sh $(BUILD)
 
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALOTRIX_SANITIZE=ON -DKALOTRIX_BENCH=OFF
+	cmake --build build-asan
+	KALOTRIX_SANITIZE=1 tools/run-tests.sh build-asan
+
+# Every fuzz target for FUZZ_SECONDS each, from the seeds in fuzz/corpus.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	tools/install-deps.sh clang libclang-rt-14-dev
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DKALOTRIX_FUZZ=ON -DKALOTRIX_TESTS=OFF -DKALOTRIX_BENCH=OFF
+	cmake --build build-fuzz --target fuzzers
+	tools/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-fuzz

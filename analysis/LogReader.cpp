@@ -121,10 +121,15 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
     int keepFrom = -1; // header line of a section that the table does not rebuild
     bool first = true;
     qsizetype pos = 0; // the text before `pos` has been scanned
-    for (qsizetype p = buffer.indexOf(']'); p >= 0; p = buffer.indexOf(']', pos)) {
+    qsizetype next = 0;
+    for (qsizetype p = buffer.indexOf(']'); p >= 0; p = buffer.indexOf(']', next)) {
+        next = p + 1;
         if (progress.aborted())
             return aborted();
         const int line = text.lineOf(p);
+        // A bracket in a value would make a phantom day that a repair then duplicates.
+        if (!text.closesHeader(line, p))
+            continue;
         if (first) {
             const QByteArray preamble = text.preamble();
             if (!preamble.isEmpty())

@@ -125,6 +125,11 @@ bool LogText::isHeader(int index) const
     return trimmedView(line(index), isAsciiSpace).startsWith('[');
 }
 
+bool LogText::closesHeader(int index, qsizetype p) const
+{
+    return isHeader(index) && line(index).indexOf(']') == p - m_lines.at(index).joined;
+}
+
 int LogText::lineOf(qsizetype p)
 {
     while (m_cursor + 1 < m_lines.size() && m_lines.at(m_cursor + 1).joined <= p)

@@ -23,6 +23,9 @@ public:
     int lineCount() const { return int(m_lines.size()); }
     // The line that holds position `p` of joined(); positions must not go backwards.
     int lineOf(qsizetype p);
+    // Position `p` of joined(), on `line`, holds the first "]" of a header line:
+    // a bracket inside a value closes no section.
+    bool closesHeader(int line, qsizetype p) const;
     // Lines that contain "[" and not `exclude`.
     int countLinesWith(char c, QByteArrayView exclude) const;
 

@@ -45,6 +45,7 @@ measure() { # name binary
     sleep "$idle"
     c1=$(cpu_seconds "$pid")
     kill "$pid"
+    wait "$pid" 2>/dev/null || true
     printf '%-22s %8s ms %8s MB %10s s\n' "$1" "$ms" "$rss" "$(echo "$c1 - $c0" | bc)"
 }
 

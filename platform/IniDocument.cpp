@@ -153,6 +153,20 @@ QStringList IniDocument::sectionNames() const
     return names;
 }
 
+QStringList IniDocument::keys(const QString& section) const
+{
+    QStringList result;
+    const int s = findSection(section);
+    if (s < 0)
+        return result;
+    for (int i = m_sections.at(s).headerLine + 1; i < m_sections.at(s).endLine; ++i) {
+        const QString k = keyOfLine(m_lines.at(i));
+        if (!k.isEmpty())
+            result.append(k);
+    }
+    return result;
+}
+
 QByteArray IniDocument::toByteArray() const
 {
     qsizetype size = 0;

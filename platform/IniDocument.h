@@ -25,6 +25,8 @@ public:
     void setValue(const QString& section, const QString& key, const QString& value);
 
     QStringList sectionNames() const;
+    // The keys of the first section of that name, in file order.
+    QStringList keys(const QString& section) const;
     // The text with CR LF line ends.
     QByteArray toByteArray() const;
 

@@ -5,6 +5,8 @@ pkgs=(cmake ninja-build g++ pkg-config make libgtest-dev libgmock-dev libbenchma
       qt6-base-dev qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
       libzip-dev libsodium-dev libx11-dev fonts-liberation
       xvfb xdotool x11-utils imagemagick poppler-utils trayer zip sox)
+# Extra packages may be named on the command line (the fuzzers' clang).
+pkgs+=("$@")
 missing=()
 for p in "${pkgs[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -36,5 +36,11 @@ if [ -n "${KALOTRIX_TEST_DISPLAY:-}" ] && command -v trayer >/dev/null; then
         --SetDockType true >/dev/null 2>&1 &
     tray_pid=$!
 fi
+if [ -n "${KALOTRIX_SANITIZE:-}" ]; then
+    # Leaks inside the system's font and display libraries are theirs, not ours.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
+    export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
 cd "$build"
 ctest --output-on-failure --timeout 300 -j "$(nproc)"

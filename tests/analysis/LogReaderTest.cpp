@@ -248,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
             "Fehler beim Einlesen der Daten. Vor der Klammer ']' in Zeile 1 steht kein vollständiges Datum."},
         ErrorCase{
             "BracketNearThePreviousOne",
-            day(QDate(2026, 12, 10), "08:02:13", "16:45:03", "08:43") + "[Freitag, 11.12.2026]]\r\n",
-            "Fehler beim Einlesen der Daten. Vor der Klammer ']' in Zeile 7 steht kein vollständiges Datum."},
+            day(QDate(2026, 12, 10), "08:02:13", "16:45:03", "08:43") + "[Freitag, 11.12.2026]\r\n[x]\r\n",
+            "Fehler beim Einlesen der Daten. Vor der Klammer ']' in Zeile 8 steht kein vollständiges Datum."},
         ErrorCase{
             "EmptyNoBreak", day(kFriday, "08:02:13", "16:45:03", "08:43", ""),
             "Fehler beim Einlesen der Daten. Der Wert NoBreak im Abschnitt [Freitag, 11.12.2026] ist leer."},
@@ -335,4 +335,16 @@ TEST_F(LogReaderTest, LinesEndingInLf)
     ASSERT_TRUE(read(log).loaded());
     EXPECT_EQ(lines(), QStringList({"Do,10.12.26   08:00-16:00 Uhr   08:00 Std.",
                                     "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std."}));
+}
+
+// A bracket inside a value closes no section: it made a phantom day that the
+// repair then wrote as a section of its own, so a second repair differed.
+TEST_F(LogReaderTest, BracketInAValueIsNoDay)
+{
+    const QByteArray log = day(QDate(2026, 12, 10), "08:02:13", "16:45:03", "08:43") +
+                           "Notiz=siehe Montag, 07.12.26]\r\n" + day(kFriday, "08:00:00", "16:00:00", "08:00");
+    ASSERT_EQ(read(log).status, LoadResult::Status::Loaded);
+    ASSERT_EQ(table.count(), 2);
+    EXPECT_TRUE(table.line(0).text().startsWith("Do,10.12.26"));
+    EXPECT_TRUE(table.line(1).text().startsWith("Fr,11.12.26"));
 }
