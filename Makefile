@@ -3,7 +3,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean
+.PHONY: all deps configure build run test bench sanitize sanitize-core fuzz clean
 
 all: build
 
@@ -41,6 +41,12 @@ fuzz: deps
 		-DKALOTRIX_FUZZ=ON -DKALOTRIX_TESTS=OFF -DKALOTRIX_BENCH=OFF
 	cmake --build build-fuzz --target fuzzers
 	tools/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# The tests without windows under the sanitizers: what CI runs.
+sanitize-core: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALOTRIX_SANITIZE=ON -DKALOTRIX_BENCH=OFF
+	cmake --build build-asan --target core_tests
+	KALOTRIX_SANITIZE=1 CTEST_ARGS="-L core -E ProcessTest" tools/run-tests.sh build-asan
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

@@ -43,4 +43,4 @@ if [ -n "${KALOTRIX_SANITIZE:-}" ]; then
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 cd "$build"
-ctest --output-on-failure --timeout 300 -j "$(nproc)"
+ctest --output-on-failure --timeout 300 -j "$(nproc)" ${CTEST_ARGS:-}
