@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -72,6 +73,31 @@ void BM_LoadDataAndStatistics(benchmark::State& state)
         double(sections), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadDataAndStatistics)->Arg(366)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor: `wc -l` on the same file, process start included.
+void BM_WcLines(benchmark::State& state)
+{
+    const int sections = int(state.range(0));
+    QTemporaryDir dir(QStringLiteral("bench-analysis-XXXXXX"));
+    const QString path = dir.filePath(QStringLiteral("kalotrix.2026"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(syntheticLog(sections)) < 0) {
+        state.SkipWithError("cannot write the log");
+        return;
+    }
+    file.close();
+    for (auto _ : state) {
+        QProcess wc;
+        wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), path});
+        if (!wc.waitForFinished(30000) || wc.exitCode() != 0) {
+            state.SkipWithError("wc failed");
+            return;
+        }
+    }
+    state.counters["per_section"] = benchmark::Counter(
+        double(sections), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WcLines)->Arg(366)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
