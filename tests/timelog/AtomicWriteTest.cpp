@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,12 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
 
     QRandomGenerator rng(20261215);
     int lastSeen = 0;
-    for (int round = 0; round < 60; ++round) {
+    // Kills at random points until a thousand rewrites have gone through, within a
+    // time budget so that a busy machine does not stall the suite.
+    QElapsedTimer budget;
+    budget.start();
+    int round = 0;
+    for (; round < 60 || (lastSeen < 1000 && budget.elapsed() < 8000); ++round) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -51,6 +57,8 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
         ASSERT_EQ(doc->value("Tag 365", "Beginn"), "08:00:00");
         lastSeen = a.toInt();
     }
+    RecordProperty("kills", round);
+    RecordProperty("rewrites", lastSeen);
     // A writer left alone completes its rewrite.
     const QString next = QString::number(lastSeen + 1);
     ASSERT_TRUE(IniFile::writeStrings(path, "Stand", {{"A", next}, {"B", next}}));
