@@ -1,11 +1,15 @@
 #include "app/Kalotrix.h"
 
+#include "analysis/FrmStatistik.h"
 #include "app/SplashNotice.h"
 #include "clock/FrmMain.h"
 #include "clock/FrmPopUp.h"
 #include "clock/PopUpManager.h"
 #include "clock/ProBar.h"
 #include "clock/TrayIcon.h"
+#include "dialogs/FrmConfig.h"
+#include "dialogs/FrmInput.h"
+#include "dialogs/FrmWecker.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -14,11 +18,16 @@
 
 Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent), m_clock(clock), m_settings(settings), m_options(std::move(options)),
-      m_model(m_settings, m_clock, m_state, m_messages), m_log(m_settings, m_clock, m_state, m_options.dataDir),
+      m_model(m_settings, m_clock, m_state, messages()), m_log(m_settings, m_clock, m_state, m_options.dataDir),
       m_autostart(m_options.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_options.programPath,
                   m_options.autostartFolder)
 {
     connect(&m_model, &WorkdayModel::logEntryDue, &m_log, &LogWriter::WriteLogEntry);
+    // A moved end, as by "Heute keine Pause", reaches an open working-hours editor.
+    connect(&m_model, &WorkdayModel::plannedEndChanged, this, [this] {
+        if (m_config && m_state.ConfigFormState != 0)
+            m_config->ShowEnd(m_state.AeStunden, m_state.AeMinuten);
+    });
     if (m_options.showSplash) {
         m_splash = std::make_unique<SplashNotice>([this] { m_log.SuppressByEscape(); });
         m_log.setNotice(m_splash.get());
@@ -58,6 +67,26 @@ bool Kalotrix::Load()
         Unload();
         emit finished();
     });
+    connect(m_main.get(), &FrmMain::wizardRequested, this, &Kalotrix::showWizard);
+    connect(m_main.get(), &FrmMain::workingHoursMenuTriggered, this, &Kalotrix::toggleConfigDialog);
+    connect(m_main.get(), &FrmMain::alarmMenuTriggered, this, &Kalotrix::toggleAlarmDialog);
+    connect(m_main.get(), &FrmMain::analysisRequested, this, [this] {
+        FrmStatistik::open({m_clock, m_settings, m_state, m_options.dataDir, m_options.analysisDialogs},
+                           m_main.get());
+    });
+    connect(m_popUps.get(), &PopUpManager::alarmDialogRequested, this, [this] {
+        if (m_state.AlarmFormState == 0)
+            openAlarmDialog();
+    });
+    // The satellites follow the clock's shape and text colour.
+    connect(m_main.get(), &FrmMain::shapeChanged, this, [this] {
+        for (SatelliteWindow* w : loadedSatellites())
+            w->ApplyShape();
+    });
+    connect(m_main.get(), &FrmMain::fontColorChanged, this, [this] {
+        for (SatelliteWindow* w : loadedSatellites())
+            w->ChangeFontColor();
+    });
 
     const QString top = m_settings.Get(QStringLiteral("MainTop"), QString());
     const QString left = m_settings.Get(QStringLiteral("MainLeft"), QString());
@@ -75,6 +104,17 @@ bool Kalotrix::Load()
     m_main->applyOnTop();
 
     st.FirstStartSession = m_settings.GetByte(QStringLiteral("FirstStart"), 1);
+    if (st.FirstStartSession == 1 &&
+        messages().askYesNo(
+            QStringLiteral("Möchten Sie Kalotrix jetzt konfigurieren? Sie können die "
+                           "Einstellungen auch später vornehmen,\nden Konfigurationsassistent "
+                           "finden Sie im Kontextmenü von Kalotrix."),
+            MessageService::Icon::Question) == MessageService::Answer::Yes) {
+        // Day and log are set up by the steps below, once the wizard has closed.
+        FrmInput wizard({m_settings, m_state, m_model, m_log, m_autostart}, FrmInput::Opening::StartUp,
+                        m_main.get());
+        wizard.exec();
+    }
     m_settings.SaveSwitch(QStringLiteral("FirstStart"), false);
 
     m_model.ActivateProgress();
@@ -137,10 +177,89 @@ void Kalotrix::Unload()
         m_tray->RemoveTrayIcon();
     if (m_popUps)
         m_popUps->closePopUp();
+    // Loaded dialogs close even while still hidden.
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_wizard), static_cast<QWidget*>(m_config), static_cast<QWidget*>(m_wecker)})
+        if (w)
+            w->close();
     // Every other window of the program closes with the clock.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != m_main.get() && w->isVisible())
             w->close();
     }
     m_main->hide();
+}
+
+FrmInput* Kalotrix::wizard() const
+{
+    return m_wizard;
+}
+
+FrmConfig* Kalotrix::configDialog() const
+{
+    return m_config;
+}
+
+FrmWecker* Kalotrix::alarmDialog() const
+{
+    return m_wecker;
+}
+
+QList<SatelliteWindow*> Kalotrix::loadedSatellites() const
+{
+    QList<SatelliteWindow*> loaded;
+    for (SatelliteWindow* w :
+         {static_cast<SatelliteWindow*>(m_config), static_cast<SatelliteWindow*>(m_wecker)})
+        if (w && w->formState() != 0)
+            loaded << w;
+    return loaded;
+}
+
+MessageService& Kalotrix::messages()
+{
+    return m_options.messages ? *m_options.messages : m_messages;
+}
+
+void Kalotrix::showWizard()
+{
+    if (m_wizard) {
+        m_wizard->raise();
+        m_wizard->activateWindow();
+        return;
+    }
+    m_wizard = new FrmInput({m_settings, m_state, m_model, m_log, m_autostart}, FrmInput::Opening::Menu,
+                            m_main.get());
+    m_wizard->setAttribute(Qt::WA_DeleteOnClose);
+    // A working time applied to a day without one shows on the running clock at once.
+    connect(m_wizard, &FrmInput::workingTimeApplied, &m_model, &WorkdayModel::LoadDayFromStore);
+    m_wizard->show();
+}
+
+void Kalotrix::toggleConfigDialog()
+{
+    if (m_state.ConfigFormState != 0) {
+        if (m_config)
+            m_config->close();
+        return;
+    }
+    m_config = new FrmConfig(*m_main, m_state, m_settings);
+    m_config->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_config, &FrmConfig::saved, this,
+            [this] { m_main->endOfWorkBar()->setMaxValue(float(m_state.PlannedMinutes)); });
+}
+
+void Kalotrix::toggleAlarmDialog()
+{
+    if (m_state.AlarmFormState != 0) {
+        if (m_wecker)
+            m_wecker->close();
+        return;
+    }
+    openAlarmDialog();
+}
+
+void Kalotrix::openAlarmDialog()
+{
+    m_wecker = new FrmWecker(*m_main, m_state, m_settings);
+    m_wecker->setAttribute(Qt::WA_DeleteOnClose);
 }

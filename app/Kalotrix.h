@@ -10,12 +10,18 @@
 #include "timelog/LogWriter.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
+class AnalysisDialogs;
 class ClockTick;
+class FrmConfig;
+class FrmInput;
 class FrmMain;
+class FrmWecker;
 class PopUpManager;
+class SatelliteWindow;
 class SingleInstance;
 class SplashNotice;
 class TrayIcon;
@@ -33,6 +39,9 @@ public:
         QString lockPath;        // empty: in $XDG_RUNTIME_DIR
         QString programPath;     // for the autostart entry; empty: this program
         QString autostartFolder; // empty: $XDG_CONFIG_HOME/autostart
+        // Empty: message boxes owned by the clock.
+        MessageService* messages = nullptr;
+        AnalysisDialogs* analysisDialogs = nullptr; // empty: the analysis window's own boxes and dialogs
     };
 
     Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent = nullptr);
@@ -51,11 +60,25 @@ public:
     Autostart& autostart() { return m_autostart; }
     LogWriter& log() { return m_log; }
     WorkdayModel& model() { return m_model; }
+    // The open dialogs, or null.
+    FrmInput* wizard() const;
+    FrmConfig* configDialog() const;
+    FrmWecker* alarmDialog() const;
+
+    // "Konfigurationsassistent...", not modal.
+    void showWizard();
+    // The menu entries "Arbeitszeit" and "Wecker": open the dialog, or close it when it is loaded.
+    void toggleConfigDialog();
+    void toggleAlarmDialog();
 
 signals:
     void finished();
 
 private:
+    MessageService& messages();
+    void openAlarmDialog();
+    QList<SatelliteWindow*> loadedSatellites() const;
+
     const Clock& m_clock;
     SettingsStore& m_settings;
     Options m_options;
@@ -71,5 +94,8 @@ private:
     std::unique_ptr<FrmMain> m_main;
     std::unique_ptr<ClockTick> m_tick;
     std::unique_ptr<TrayIcon> m_tray;
+    QPointer<FrmInput> m_wizard;
+    QPointer<FrmConfig> m_config;
+    QPointer<FrmWecker> m_wecker;
     bool m_unloaded = false;
 };

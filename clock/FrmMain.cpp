@@ -12,6 +12,7 @@
 #include "core/SettingsStore.h"
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
+#include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/HelpService.h"
 #include "timelog/LogWriter.h"
@@ -141,11 +142,18 @@ void FrmMain::buildMenu()
                     m_s.settings.Get(QStringLiteral("Homepage"), QStringLiteral("https://www.kalotrix.de/"))));
             });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn2"));
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuAssistent"), QStringLiteral("Konfigurationsassistent...")),
+            &QAction::triggered, this, &FrmMain::wizardRequested);
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn3"));
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuNoBreak"), QStringLiteral("Heute keine Pause"), true),
             &QAction::triggered, this, [this] { m_s.model.ToggleNoBreak(); });
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuWriteLogfile"), QStringLiteral("Logfunktion aktivieren"), true),
             &QAction::triggered, this, [this] { m_s.log.ToggleLogFunction(); });
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuLogfile"), QStringLiteral("Logdatei auswerten...")),
+            &QAction::triggered, this, [this] {
+                m_s.state.AnalysisLogFile = AppPaths::join(m_s.log.dataDir(), m_s.state.LogFileName);
+                emit analysisRequested();
+            });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn4"));
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuSchriftfarbe"), QStringLiteral("Schriftfarbe...")),
             &QAction::triggered, this, &FrmMain::MnuSchriftfarbe);
@@ -156,6 +164,10 @@ void FrmMain::buildMenu()
     connect(addAction(m_mnuFenster, QStringLiteral("MnuRechteckig"), QStringLiteral("Rechteckig"), true),
             &QAction::triggered, this, [this] { MnuShape(true); });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn5"));
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuWecker"), QStringLiteral("Wecker..."), true),
+            &QAction::triggered, this, &FrmMain::alarmMenuTriggered);
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuArbeitszeit"), QStringLiteral("Arbeitszeit...")),
+            &QAction::triggered, this, &FrmMain::workingHoursMenuTriggered);
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn6"));
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuAutomatic"), QStringLiteral("Mit Windows starten"), true),
             &QAction::triggered, this, [this] { m_s.autostart.toggle(); });
@@ -177,7 +189,17 @@ void FrmMain::ConfigurePopUp(const QPoint& globalPos)
     action(QStringLiteral("MnuOnTop"))->setChecked(st.OnTop != 0);
     action(QStringLiteral("MnuSignal"))->setChecked(st.Signal != 0);
     action(QStringLiteral("MnuNoBreak"))->setChecked(st.NoBreak == 1);
+    action(QStringLiteral("MnuWecker"))->setChecked(st.AlarmEnabled != 0);
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    action(QStringLiteral("MnuWecker"))
+        ->setText(QStringLiteral("Wecker: ") + two(st.AlarmStunden) + u':' + two(st.AlarmMinuten) +
+                  QStringLiteral("..."));
+    action(QStringLiteral("MnuArbeitszeit"))
+        ->setText(QStringLiteral("Arbeitszeit: ") + two(st.AbStunden) + u':' + two(st.AbMinuten) +
+                  QStringLiteral(" - ") + two(st.AeStunden) + u':' + two(st.AeMinuten) + QStringLiteral("..."));
     const bool wizard = st.WizardOpen != 0;
+    action(QStringLiteral("MnuAssistent"))->setEnabled(!wizard && st.AnalysisOpen == 0);
+    action(QStringLiteral("MnuLogfile"))->setEnabled(!wizard && st.AnalysisOpen == 0);
     QAction* log = action(QStringLiteral("MnuWriteLogfile"));
     log->setEnabled(!wizard);
     QAction* automatic = action(QStringLiteral("MnuAutomatic"));
@@ -316,7 +338,9 @@ void FrmMain::showTime(int hour, int minute, int second, const QString& weekday)
 void FrmMain::showRemaining(const WorkdayModel::Remaining& remaining)
 {
     m_progBarFeierabend->setValue(float(remaining.value));
-    m_progBarFeierabend->setCaption(remaining.caption);
+    // A caption redraws the bar: only when it changes, once a minute.
+    if (m_progBarFeierabend->Caption() != remaining.caption)
+        m_progBarFeierabend->setCaption(remaining.caption);
     m_trayText = remaining.trayText;
     emit trayTextChanged(remaining.trayText, remaining.endOfWork);
 }

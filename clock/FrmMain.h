@@ -81,6 +81,14 @@ signals:
     void menuAboutToShow();
     void shapeChanged(bool rectangular);
     void fontColorChanged(const QColor& color);
+    // "Konfigurationsassistent..."
+    void wizardRequested();
+    // "Wecker: hh:mm...": opens the alarm dialog, or closes it when it is loaded.
+    void alarmMenuTriggered();
+    // "Arbeitszeit: hh:mm - hh:mm...": the same for the working-hours editor.
+    void workingHoursMenuTriggered();
+    // "Logdatei auswerten...": AnalysisLogFile names the current year's log.
+    void analysisRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -79,8 +79,9 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
     for (QAction* a : window.menu()->actions())
         if (!a->isSeparator())
             names << a->objectName();
-    EXPECT_EQ(names, QStringList({"MnuName", "MnuNoBreak", "MnuWriteLogfile", "MnuSchriftfarbe", "MnuFenster",
-                                  "MnuAutomatic", "MnuOnTop", "MnuMeldung", "MnuSignal", "MnuBeenden"}));
+    EXPECT_EQ(names, QStringList({"MnuName", "MnuAssistent", "MnuNoBreak", "MnuWriteLogfile", "MnuLogfile",
+                                  "MnuSchriftfarbe", "MnuFenster", "MnuWecker", "MnuArbeitszeit", "MnuAutomatic",
+                                  "MnuOnTop", "MnuMeldung", "MnuSignal", "MnuBeenden"}));
     EXPECT_EQ(window.action("MnuName")->text(), "Kalotrix 1.5.3");
 
     state.Meldung = 1;
@@ -93,6 +94,20 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
     EXPECT_TRUE(checked("MnuWriteLogfile"));
     EXPECT_TRUE(checked("MnuRund"));
     EXPECT_FALSE(checked("MnuRechteckig"));
+    EXPECT_EQ(window.action("MnuArbeitszeit")->text(), "Arbeitszeit: 08:00 - 16:30...");
+    EXPECT_EQ(window.action("MnuWecker")->text(), "Wecker: 00:00...");
+    EXPECT_FALSE(checked("MnuWecker"));
+    EXPECT_TRUE(window.action("MnuAssistent")->isEnabled());
+
+    state.AlarmEnabled = 1;
+    state.AlarmStunden = 7;
+    state.AlarmMinuten = 5;
+    state.AeStunden = 24;
+    state.AeMinuten = 0;
+    openMenu();
+    EXPECT_TRUE(checked("MnuWecker"));
+    EXPECT_EQ(window.action("MnuWecker")->text(), "Wecker: 07:05...");
+    EXPECT_EQ(window.action("MnuArbeitszeit")->text(), "Arbeitszeit: 08:00 - 24:00...");
 
     EXPECT_FALSE(checked("MnuAutomatic"));
     window.action("MnuAutomatic")->trigger();
@@ -104,6 +119,16 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
     openMenu();
     EXPECT_FALSE(window.action("MnuWriteLogfile")->isEnabled());
     EXPECT_FALSE(window.action("MnuAutomatic")->isEnabled());
+    EXPECT_FALSE(window.action("MnuAssistent")->isEnabled());
+    EXPECT_FALSE(window.action("MnuLogfile")->isEnabled());
+    state.WizardOpen = 0;
+    state.AnalysisOpen = 1;
+    openMenu();
+    EXPECT_FALSE(window.action("MnuAssistent")->isEnabled());
+    EXPECT_FALSE(window.action("MnuLogfile")->isEnabled());
+    state.AnalysisOpen = 0;
+    openMenu();
+    EXPECT_TRUE(window.action("MnuLogfile")->isEnabled());
 }
 
 TEST_F(FrmMainTest, SwitchesAreSavedAndShapesExcludeEachOther)

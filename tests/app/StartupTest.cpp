@@ -5,6 +5,7 @@
 #include "core/MemorySettingsStore.h"
 #include "platform/IniFile.h"
 #include "support/FakeClock.h"
+#include "support/FakeMessages.h"
 #include "support/TempDir.h"
 
 #include <QSystemTrayIcon>
@@ -14,10 +15,13 @@
 class StartupTest : public ::testing::Test
 {
 protected:
+    // The first start's offer of the wizard is declined.
+    StartupTest() { messages.answers = {MessageService::Answer::No}; }
+
     std::unique_ptr<Kalotrix> start()
     {
         Kalotrix::Options options{dir.path(), false, dir.file("kalotrix.lock"), "/usr/bin/kalotrix",
-                                  dir.file("autostart")};
+                                  dir.file("autostart"), &messages};
         auto app = std::make_unique<Kalotrix>(clock, settings, options);
         app->Load();
         return app;
@@ -26,11 +30,17 @@ protected:
     TempDir dir;
     MemorySettingsStore settings;
     FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
+    FakeMessages messages;
 };
 
 TEST_F(StartupTest, CleanFirstStartRunsWithTheDefaults)
 {
     auto app = start();
+    ASSERT_EQ(messages.asked.size(), 1);
+    EXPECT_EQ(messages.asked[0], "Möchten Sie Kalotrix jetzt konfigurieren? Sie können die Einstellungen auch "
+                                 "später vornehmen,\nden Konfigurationsassistent finden Sie im Kontextmenü von "
+                                 "Kalotrix.");
+    EXPECT_EQ(app->wizard(), nullptr);
     EXPECT_EQ(app->state().AbStunden, 9);
     EXPECT_EQ(app->state().AbMinuten, 30);
     EXPECT_EQ(app->state().AeStunden, 18);

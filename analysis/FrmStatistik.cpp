@@ -1,0 +1,901 @@
+#include "analysis/FrmStatistik.h"
+
+#include "analysis/AnalysisFonts.h"
+#include "analysis/AnalysisSettings.h"
+#include "analysis/AnalysisTexts.h"
+#include "analysis/CsvExport.h"
+#include "analysis/DaySelection.h"
+#include "analysis/FrmFehler.h"
+#include "analysis/FrmProgress.h"
+#include "analysis/LoadResult.h"
+#include "analysis/LogReader.h"
+#include "analysis/OwnedMessages.h"
+#include "analysis/QtAnalysisDialogs.h"
+#include "analysis/SystemPrinters.h"
+#include "analysis/WorkTimeCheck.h"
+#include "clock/ProgramIcon.h"
+#include "clock/SkipTaskbar.h"
+#include "clock/XProgBar.h"
+#include "core/Clock.h"
+#include "core/GermanCalendar.h"
+#include "core/SettingsStore.h"
+#include "core/WorkdayState.h"
+#include "platform/AppPaths.h"
+#include "platform/HelpService.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QShortcut>
+#include <QSysInfo>
+
+namespace {
+
+constexpr int kTwips = 15;
+// The window frame the layout's outer sizes include, in twips.
+constexpr int kFrameWidth = 120;
+constexpr int kFrameHeight = 315;
+
+int px(int twips)
+{
+    return twips / kTwips;
+}
+
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+const QString kNoPrinter = QStringLiteral("Kein Drucker verfügbar");
+
+} // namespace
+
+// Counts the commands on the stack: a window closed during one is deleted only
+// once the last has returned.
+class FrmStatistik::Running
+{
+public:
+    explicit Running(FrmStatistik& window) : m_window(window) { ++m_window.m_running; }
+    ~Running()
+    {
+        if (--m_window.m_running == 0 && m_window.m_closing)
+            m_window.deleteLater();
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    FrmStatistik& m_window;
+};
+
+FrmStatistik::FrmStatistik(const Services& services, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      m_s(services), m_ownDialogs(services.dialogs ? nullptr : std::make_unique<QtAnalysisDialogs>()),
+      m_ownPrinters(services.printers ? nullptr : std::make_unique<SystemPrinters>()),
+      m_dialogs(services.dialogs ? services.dialogs : m_ownDialogs.get()),
+      m_printers(services.printers ? services.printers : m_ownPrinters.get()),
+      m_listStatistik(new QListWidget(this)), m_listTimeCount(new QListWidget(this)),
+      m_xProgBar1(new XProgBar(this)), m_picAuswertung(new QWidget(this)),
+      m_frame2(new QWidget(m_picAuswertung)),
+      m_checkAzFormat(new QCheckBox(
+          QStringLiteral("Alternative Methode zur Berechnung der Arbeitszeit verwenden"), m_picAuswertung)),
+      m_combo1(new QComboBox(this)), m_picButtons(new QWidget(this)),
+      m_cmdPrint(new QPushButton(QStringLiteral("Drucken"), m_picButtons)),
+      m_cmdOpen(new QPushButton(QStringLiteral("Öffnen"), m_picButtons)),
+      m_cmdSave(new QPushButton(QStringLiteral("Speichern"), m_picButtons)), m_mnuPopUp(new QMenu(this)),
+      m_progress(m_xProgBar1, nullptr, [this] { return m_closing; })
+{
+    setObjectName(QStringLiteral("FrmStatistik"));
+    setWindowTitle(QStringLiteral("Kalotrix Logdatei-Analyse"));
+    setWindowIcon(ProgramIcon::icon());
+    setFont(AnalysisFonts::window());
+    setWindowFlag(Qt::WindowStaysOnTopHint, m_s.state.OnTop == 1);
+    buildLayout();
+    buildMenu();
+    // The size limit of the window; the screen limits the largest.
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    resize(MinimumWidth, MinimumHeight);
+}
+
+FrmStatistik::~FrmStatistik()
+{
+    // Closing cleared the flag already; a window that a new one may have replaced must not.
+    if (!m_closing)
+        m_s.state.AnalysisOpen = 0;
+}
+
+FrmStatistik* FrmStatistik::open(const Services& services, QWidget* owner)
+{
+    if (owner) {
+        for (FrmStatistik* w : owner->findChildren<FrmStatistik*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!w->m_closing) {
+                w->raise();
+                w->activateWindow();
+                return w;
+            }
+        }
+    }
+    auto* window = new FrmStatistik(services, owner);
+    window->Load();
+    return window;
+}
+
+void FrmStatistik::buildLayout()
+{
+    m_listStatistik->setObjectName(QStringLiteral("ListStatistik"));
+    m_listStatistik->setFont(AnalysisFonts::table());
+    m_listStatistik->setUniformItemSizes(true);
+    m_listStatistik->viewport()->installEventFilter(this);
+    m_listStatistik->installEventFilter(this);
+    connect(m_listStatistik, &QListWidget::itemChanged, this, &FrmStatistik::onItemChanged);
+
+    // The active minutes per day, row by row beside the table.
+    m_listTimeCount->setObjectName(QStringLiteral("ListTimeCount"));
+    m_listTimeCount->setGeometry(twips(5310, 90, 800, 1230));
+    m_listTimeCount->hide();
+
+    m_xProgBar1->setObjectName(QStringLiteral("XProgBar1"));
+    m_xProgBar1->setValue(0);
+
+    m_picAuswertung->setObjectName(QStringLiteral("PicAuswertung"));
+    m_frame2->setObjectName(QStringLiteral("Frame2"));
+    const QStringList captions = Statistics::captions();
+    const QStringList valueNames = {QStringLiteral("LblATage"), QStringLiteral("LblAZeit"),
+                                    QStringLiteral("LblPause"), QStringLiteral("LblNoBreak"),
+                                    QStringLiteral("LblDTag"),  QStringLiteral("LblDWoche")};
+    for (int i = 0; i < 6; ++i) {
+        auto* caption = new QLabel(captions.at(i), m_picAuswertung);
+        caption->setObjectName(i == 2 ? QStringLiteral("Label5") : QStringLiteral("LblCaption%1").arg(i));
+        caption->move(px(90), px(135 + 315 * i));
+        caption->adjustSize();
+        m_captions[i] = caption;
+        // Right-aligned on x 2760 of the frame, so the values follow its right edge.
+        auto* value = new QLabel(QStringLiteral("n/a"), m_frame2);
+        value->setObjectName(valueNames.at(i));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setGeometry(0, px(90 + 315 * i) - 2, px(2760), caption->height() + 4);
+        m_values[i] = value;
+    }
+    m_checkAzFormat->setObjectName(QStringLiteral("CheckAzFormat"));
+    m_checkAzFormat->setToolTip(
+        QStringLiteral("Es werden nur die Zeiten berücksichtigt, zu denen Kalotrix aktiv war"));
+    connect(m_checkAzFormat, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_busy)
+            return;
+        AnalysisSettings::saveAlternativeMethod(m_s.settings, on);
+        LoadData();
+    });
+
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setToolTip(QStringLiteral("Ausgewählter Drucker"));
+    m_picButtons->setObjectName(QStringLiteral("PicButtons"));
+    m_picButtons->resize(px(2760), px(330));
+    const struct
+    {
+        QPushButton* button;
+        const char* name;
+        int left;
+        const char* tip;
+        void (FrmStatistik::*command)();
+    } buttons[] = {
+        {m_cmdPrint, "CmdPrint", 0, "Ausgewählte Daten drucken", &FrmStatistik::CmdPrintClick},
+        {m_cmdOpen, "CmdOpen", 945, "Logdatei öffnen", &FrmStatistik::CmdOpenClick},
+        {m_cmdSave, "CmdSave", 1890, "Ausgewählte Daten speichern", &FrmStatistik::CmdSaveClick},
+    };
+    for (const auto& b : buttons) {
+        b.button->setObjectName(QLatin1String(b.name));
+        b.button->setGeometry(twips(b.left, 0, 870, 330));
+        b.button->setToolTip(QString::fromUtf8(b.tip));
+        b.button->setAutoDefault(false);
+        connect(b.button, &QPushButton::clicked, this, b.command);
+    }
+
+    // Esc closes the window, as its cancel button did.
+    auto* exit = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    exit->setObjectName(QStringLiteral("CmdExit"));
+    connect(exit, &QShortcut::activated, this, &QWidget::close);
+}
+
+QAction* FrmStatistik::addAction(QMenu* menu, const QString& name, const QString& caption,
+                                 const std::function<void()>& command)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, command);
+    return a;
+}
+
+QAction* FrmStatistik::menuAction(const QString& name) const
+{
+    return m_mnuPopUp->findChild<QAction*>(name);
+}
+
+FrmProgress* FrmStatistik::progressWindow() const
+{
+    return m_frmProgress;
+}
+
+FrmFehler* FrmStatistik::faultyDaysWindow() const
+{
+    return m_frmFehler;
+}
+
+void FrmStatistik::buildMenu()
+{
+    QMenu* m = m_mnuPopUp;
+    m->setObjectName(QStringLiteral("MnuPopUp"));
+    addAction(m, QStringLiteral("MnuOpen"), QStringLiteral("Öffnen..."), [this] { CmdOpenClick(); });
+    addAction(m, QStringLiteral("MnuPrint"), QStringLiteral("Drucken..."), [this] { CmdPrintClick(); });
+    addAction(m, QStringLiteral("MnuPdf"), QStringLiteral("Als PDF speichern..."), [this] { MnuPdfClick(); });
+    addAction(m, QStringLiteral("MnuSave"), QStringLiteral("Speichern..."), [this] { CmdSaveClick(); });
+    addAction(m, QStringLiteral("MnuEdit"), QStringLiteral("Bearbeiten"), [this] { MnuEditClick(); });
+    addAction(m, QStringLiteral("MnuRefresh"), QStringLiteral("Aktualisieren"),
+              [this] { MnuRefreshClick(); });
+    m->addSeparator();
+    addAction(m, QStringLiteral("MnuAllesAus"), QStringLiteral("Alles auswählen"),
+              [this] { runSelection([](DaySelection& s) { return s.CheckAll(true); }); });
+    addAction(m, QStringLiteral("MnuAllesAb"), QStringLiteral("Alles abwählen"),
+              [this] { runSelection([](DaySelection& s) { return s.CheckAll(false); }); });
+    m->addSeparator();
+
+    QMenu* weekdays = m->addMenu(QStringLiteral("Wochentage auswählen"));
+    weekdays->menuAction()->setObjectName(QStringLiteral("MnuWochentage"));
+    for (int day = 1; day <= 7; ++day) {
+        const QString shortName = GermanCalendar::weekdayShort(day);
+        addAction(weekdays, QStringLiteral("MnuWochentag%1").arg(day), GermanCalendar::weekdayName(day),
+                  [this, shortName] {
+                      runSelection([shortName](DaySelection& s) { return s.CheckWochentag(shortName); });
+                  })
+            ->setEnabled(false);
+    }
+    QMenu* weeks = m->addMenu(QStringLiteral("Wochen auswählen"));
+    weeks->menuAction()->setObjectName(QStringLiteral("MnuWochen"));
+    addAction(weeks, QStringLiteral("MnuWochenVollstaendig"), QStringLiteral("Alle vollständigen"), [this] {
+        runSelection([](DaySelection& s) { return s.CheckWeek(DaySelection::Vollstaendig); });
+    });
+    addAction(
+        weeks, QStringLiteral("MnuWochenUnvollstaendig"), QStringLiteral("Alle unvollständigen"),
+        [this] { runSelection([](DaySelection& s) { return s.CheckWeek(DaySelection::Unvollstaendig); }); });
+    addAction(weeks, QStringLiteral("MnuLetzteWoche"), QStringLiteral("Letzte Arbeitswoche"), [this] {
+        runSelection([this](DaySelection& s) {
+            OwnedMessages messages(*m_dialogs, this);
+            return s.CheckLastWeek(m_s.clock.today(), messages);
+        });
+    });
+    QMenu* months = m->addMenu(QStringLiteral("Monat auswählen"));
+    months->menuAction()->setObjectName(QStringLiteral("MnuMonat"));
+    for (int month = 1; month <= 12; ++month) {
+        addAction(months, QStringLiteral("MnuMonat%1").arg(month), GermanCalendar::monthName(month),
+                  [this, month] { runSelection([month](DaySelection& s) { return s.CheckMonat(month); }); })
+            ->setEnabled(false);
+    }
+    QMenu* breaks = m->addMenu(QStringLiteral("Pausenzeiten auswählen"));
+    breaks->menuAction()->setObjectName(QStringLiteral("MnuPausen"));
+    addAction(breaks, QStringLiteral("MnuOhnePause"), QStringLiteral("Tage ohne Pause"), [this] {
+        runSelection([](DaySelection& s) { return s.CheckPausentage(DaySelection::OhnePause); });
+    });
+    addAction(breaks, QStringLiteral("MnuMitPause"), QStringLiteral("Tage mit Pause"), [this] {
+        runSelection([](DaySelection& s) { return s.CheckPausentage(DaySelection::MitPause); });
+    });
+    QMenu* ranges = m->addMenu(QStringLiteral("Arbeitszeiten auswählen"));
+    ranges->menuAction()->setObjectName(QStringLiteral("MnuArbeitszeiten"));
+    const QStringList rangeNames = {
+        QStringLiteral("Weniger als 4 Stunden"), QStringLiteral("Zwischen 4 und 8 Stunden"),
+        QStringLiteral("Zwischen 8 und 9 Stunden"), QStringLiteral("Mehr als 9 Stunden")};
+    for (int range = 0; range < rangeNames.size(); ++range) {
+        addAction(ranges, QStringLiteral("MnuArbeitszeit%1").arg(range), rangeNames.at(range), [this, range] {
+            runSelection([range](DaySelection& s) { return s.CheckArbeitszeit(range); });
+        });
+    }
+    m->addSeparator();
+    addAction(m, QStringLiteral("MnuPruefen"), QStringLiteral("Arbeitszeiten prüfen"),
+              [this] { MnuPruefenClick(); });
+    m->addSeparator();
+    addAction(m, QStringLiteral("MnuHilfe"), QStringLiteral("Hilfe"), [this] { MnuHilfeClick(); });
+    m->addSeparator();
+    addAction(m, QStringLiteral("MnuClose"), QStringLiteral("Schließen"), [this] { close(); });
+}
+
+void FrmStatistik::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The layout's rules are written for the outer size in twips.
+    const int w = width() * kTwips + kFrameWidth;
+    const int h = height() * kTwips + kFrameHeight;
+    m_listStatistik->setGeometry(twips(90, 90, w - 300, std::max(h - 3900, 0)));
+    const int listHeight = m_listStatistik->height() * kTwips;
+    m_xProgBar1->setGeometry(twips(90, listHeight + 180, w - 300, 195));
+    m_picAuswertung->setGeometry(twips(90, listHeight + 450, w - 300, 2580));
+    m_frame2->setGeometry(twips(w - 3200, 45, 2850, 1995));
+    // The check box gets the panel's width, so that its text is not cut.
+    m_checkAzFormat->setGeometry(px(90), px(2115) - 2, m_picAuswertung->width() - 2 * px(90),
+                                 std::max(px(195), m_checkAzFormat->sizeHint().height()));
+    m_combo1->setGeometry(twips(90, listHeight + 3150, w - 3190, 315));
+    m_picButtons->move(px(w - 2970), px(listHeight + 3150));
+}
+
+void FrmStatistik::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    SkipTaskbar(*this);
+}
+
+bool FrmStatistik::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_listStatistik->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            ShowPopUp(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    if ((watched == m_listStatistik || watched == m_listStatistik->viewport()) &&
+        event->type() == QEvent::ContextMenu) {
+        // The mouse opens the menu on the button's release; the keyboard at the current line.
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() != QContextMenuEvent::Mouse) {
+            const QRect item = m_listStatistik->visualItemRect(m_listStatistik->currentItem());
+            const QPoint at = item.isValid() ? item.bottomLeft() : QPoint(0, 0);
+            ShowPopUp(m_listStatistik->viewport()->mapToGlobal(at));
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmStatistik::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        // A running command stops at its next line.
+        m_s.state.AnalysisOpen = 0;
+        m_mnuPopUp->close();
+        if (m_frmFehler)
+            m_frmFehler->reject();
+        closeProgressWindow();
+        emit closed();
+    }
+    event->accept();
+    if (m_running == 0)
+        deleteLater();
+}
+
+void FrmStatistik::DeferredClose()
+{
+    if (m_closePending)
+        return;
+    m_closePending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void FrmStatistik::fillPrinters()
+{
+    m_combo1->clear();
+    const QStringList printers = m_printers->names();
+    m_noPrinter = printers.isEmpty();
+    if (m_noPrinter) {
+        m_combo1->addItem(kNoPrinter);
+        m_combo1->setEnabled(false);
+    } else {
+        m_combo1->addItems(printers);
+        m_combo1->setCurrentIndex(std::max(0, int(printers.indexOf(m_printers->defaultName()))));
+        m_combo1->setEnabled(true);
+    }
+    EnableButtons(true);
+}
+
+void FrmStatistik::Load()
+{
+    m_s.state.AnalysisOpen = 1;
+    m_pauseMinutes = AnalysisSettings::read(m_s.settings).PauseMinutes;
+    fillPrinters();
+    if (!isVisible()) {
+        const QWidget* owner = parentWidget();
+        const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+    raise();
+    activateWindow();
+    LoadData();
+}
+
+void FrmStatistik::resetToInitialLayout()
+{
+    m_table = DayTable();
+    m_stats = Statistics();
+    m_syncing = true;
+    m_listStatistik->clear();
+    m_syncing = false;
+    m_listTimeCount->clear();
+    m_listStatistik->setToolTip(QString());
+    showStatistics(Statistics());
+    m_checkAzFormat->setChecked(false);
+    m_xProgBar1->setValue(0);
+    for (int day = 1; day <= 7; ++day)
+        menuAction(QStringLiteral("MnuWochentag%1").arg(day))->setEnabled(false);
+    for (int month = 1; month <= 12; ++month)
+        menuAction(QStringLiteral("MnuMonat%1").arg(month))->setEnabled(false);
+    menuAction(QStringLiteral("MnuLetzteWoche"))->setEnabled(true);
+    menuAction(QStringLiteral("MnuPruefen"))->setEnabled(true);
+    m_busy = false;
+}
+
+void FrmStatistik::reloadWith(const QString& path)
+{
+    if (m_closing || m_busy)
+        return;
+    // As if the window were opened anew on the corrected file.
+    m_s.state.AnalysisLogFile = path;
+    resetToInitialLayout();
+    Load();
+}
+
+bool FrmStatistik::OpenFile()
+{
+    const QString path =
+        m_dialogs->openFile(this, QStringLiteral("Logdatei öffnen"), m_s.dataDir,
+                            QStringLiteral("Kalotrix Logdateien (kalotrix.20?? kalotrix.test)"));
+    if (path.isEmpty())
+        return false;
+    m_s.state.AnalysisLogFile = path;
+    return true;
+}
+
+bool FrmStatistik::chooseAnotherFile(const QString& question, AnalysisDialogs::Icon icon)
+{
+    if (m_dialogs->askYesNo(this, question, icon) != AnalysisDialogs::Answer::Yes || m_closing)
+        return false;
+    return OpenFile() && !m_closing;
+}
+
+void FrmStatistik::showProgressWindow()
+{
+    if (!m_frmProgress)
+        m_frmProgress = new FrmProgress(m_s.state.OnTop == 1, this);
+    m_frmProgress->text()->setText(QStringLiteral("Initialisiere..."));
+    m_frmProgress->bar()->setValue(0);
+    m_frmProgress->showCentred();
+}
+
+void FrmStatistik::closeProgressWindow()
+{
+    if (m_frmProgress) {
+        m_frmProgress->hide();
+        m_frmProgress->deleteLater();
+        m_frmProgress = nullptr;
+    }
+}
+
+bool FrmStatistik::LoadData()
+{
+    if (m_busy || m_closing)
+        return false;
+    Running running(*this);
+    m_busy = true;
+    if (!QFileInfo::exists(m_s.state.AnalysisLogFile) &&
+        !chooseAnotherFile(AnalysisTexts::fileNotFoundQuestion(m_s.state.AnalysisLogFile),
+                           AnalysisDialogs::Icon::Warning)) {
+        DeferredClose();
+        return false;
+    }
+    if (AnalysisSettings::read(m_s.settings).AlternativeMethod)
+        m_checkAzFormat->setChecked(true); // never unchecked here
+    m_alternative = m_checkAzFormat->isChecked();
+    EnableButtons(false);
+
+    for (;;) {
+        const QString path = m_s.state.AnalysisLogFile;
+        setWindowTitle(AnalysisTexts::windowCaption(path));
+        showProgressWindow();
+        WindowProgress progress(m_frmProgress->bar(), m_frmProgress->text(), [this] { return m_closing; });
+        const LoadResult result = LogReader(m_s.clock).LoadData(path, m_alternative, m_table, progress);
+        if (m_closing)
+            return false;
+        applyMenuStates(result);
+        switch (result.status) {
+        case LoadResult::Status::Loaded:
+            closeProgressWindow();
+            fillList();
+            if (!result.message.isEmpty()) {
+                warn(result.message);
+                if (m_closing)
+                    return false;
+            }
+            m_busy = false;
+            ListStatistikClick();
+            return true;
+        case LoadResult::Status::NotFound:
+            if (m_frmProgress)
+                m_frmProgress->hide();
+            if (chooseAnotherFile(result.message, AnalysisDialogs::Icon::Warning))
+                continue;
+            break;
+        case LoadResult::Status::NoData:
+            if (m_frmProgress)
+                m_frmProgress->hide();
+            if (chooseAnotherFile(result.message, AnalysisDialogs::Icon::Information))
+                continue;
+            break;
+        case LoadResult::Status::Aborted:
+            return false;
+        default:
+            closeProgressWindow();
+            warn(result.message);
+            break;
+        }
+        closeProgressWindow();
+        DeferredClose();
+        return false;
+    }
+}
+
+void FrmStatistik::applyMenuStates(const LoadResult& result)
+{
+    // Once a month or weekday has a day, its item stays enabled while the window is open.
+    for (int day = 1; day <= 7; ++day) {
+        if (result.weekdays[day])
+            menuAction(QStringLiteral("MnuWochentag%1").arg(day))->setEnabled(true);
+    }
+    for (int month = 1; month <= 12; ++month) {
+        if (result.months[month])
+            menuAction(QStringLiteral("MnuMonat%1").arg(month))->setEnabled(true);
+    }
+    menuAction(QStringLiteral("MnuLetzteWoche"))->setEnabled(result.lastWeekEnabled);
+    menuAction(QStringLiteral("MnuPruefen"))->setEnabled(result.checkEnabled);
+}
+
+void FrmStatistik::fillList()
+{
+    m_syncing = true;
+    m_listStatistik->clear();
+    m_listTimeCount->clear();
+    for (int row = 0; row < m_table.count(); ++row) {
+        auto* item = new QListWidgetItem(m_table.line(row).text());
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(m_table.isChecked(row) ? Qt::Checked : Qt::Unchecked);
+        m_listStatistik->addItem(item);
+        m_listTimeCount->addItem(m_table.timeCount(row));
+    }
+    m_syncing = false;
+}
+
+void FrmStatistik::syncChecks()
+{
+    m_syncing = true;
+    for (int row = 0; row < m_table.count() && row < m_listStatistik->count(); ++row)
+        m_listStatistik->item(row)->setCheckState(m_table.isChecked(row) ? Qt::Checked : Qt::Unchecked);
+    m_syncing = false;
+}
+
+void FrmStatistik::onItemChanged(QListWidgetItem* item)
+{
+    if (m_syncing)
+        return;
+    const int row = m_listStatistik->row(item);
+    if (row < 0 || row >= m_table.count())
+        return;
+    const bool checked = item->checkState() == Qt::Checked;
+    if (m_table.isChecked(row) == checked)
+        return;
+    m_table.setChecked(row, checked);
+    ListStatistikClick();
+}
+
+void FrmStatistik::EnableButtons(bool on)
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_cmdSave), static_cast<QWidget*>(m_cmdOpen),
+                       static_cast<QWidget*>(m_checkAzFormat), static_cast<QWidget*>(m_listStatistik)})
+        w->setEnabled(on);
+    menuAction(QStringLiteral("MnuSave"))->setEnabled(on);
+    menuAction(QStringLiteral("MnuOpen"))->setEnabled(on);
+    // A PDF needs no printer.
+    menuAction(QStringLiteral("MnuPdf"))->setEnabled(on);
+    if (m_noPrinter)
+        on = false;
+    m_cmdPrint->setEnabled(on);
+    menuAction(QStringLiteral("MnuPrint"))->setEnabled(on);
+    if (isVisible() && !m_closing)
+        update();
+}
+
+void FrmStatistik::showStatistics(const Statistics& stats)
+{
+    const QStringList values = stats.values();
+    for (int i = 0; i < 6; ++i)
+        m_values[i]->setText(values.at(i));
+    // The break in grey when it was not deducted.
+    const QColor colour =
+        palette().color(stats.pauseGreyed ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
+    for (QLabel* label : {m_values[2], m_captions[2]}) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Active, QPalette::WindowText, colour);
+        pal.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+        label->setPalette(pal);
+    }
+}
+
+void FrmStatistik::keepOnlyOpenUsable()
+{
+    EnableButtons(false);
+    m_cmdOpen->setEnabled(true);
+    menuAction(QStringLiteral("MnuOpen"))->setEnabled(true);
+    m_checkAzFormat->setEnabled(true);
+    m_listStatistik->setEnabled(true);
+}
+
+void FrmStatistik::ListStatistikClick()
+{
+    if (m_busy || m_closing)
+        return;
+    Statistics stats;
+    const Outcome computed = Statistics::compute(m_table, m_pauseMinutes, m_s.clock.today(), stats);
+    if (computed.isFailed()) {
+        // The labels keep what they showed; nothing can be printed or saved from this selection.
+        m_stats = Statistics();
+        keepOnlyOpenUsable();
+        warn(computed.message);
+        return;
+    }
+    m_stats = stats;
+    showStatistics(stats);
+    m_listStatistik->setToolTip(stats.toolTip);
+    if (stats.SelectedDays.isEmpty()) {
+        keepOnlyOpenUsable();
+        return;
+    }
+    EnableButtons(true);
+    if (stats.breakWarning)
+        warn(AnalysisTexts::breakLongerThanWork());
+}
+
+bool FrmStatistik::ShowPopUp(const QPoint& globalPos)
+{
+    if (m_listStatistik->count() == 0 || m_busy || m_closing)
+        return false;
+    m_mnuPopUp->popup(globalPos);
+    return true;
+}
+
+void FrmStatistik::runSelection(const std::function<Outcome(DaySelection&)>& command)
+{
+    if (m_busy || m_closing || m_table.isEmpty())
+        return;
+    Running running(*this);
+    EnableButtons(false);
+    m_busy = true;
+    DaySelection selection(m_table, m_pauseMinutes, m_progress);
+    const Outcome outcome = command(selection);
+    if (m_closing)
+        return;
+    syncChecks();
+    m_xProgBar1->setValue(0);
+    m_busy = false;
+    if (outcome.isFailed()) {
+        // No check changed: the statistics stand, only the controls come back.
+        if (m_stats.SelectedDays.isEmpty())
+            keepOnlyOpenUsable();
+        else
+            EnableButtons(true);
+        warn(outcome.message);
+        return;
+    }
+    ListStatistikClick();
+}
+
+void FrmStatistik::CmdOpenClick()
+{
+    if (m_busy || m_closing)
+        return;
+    Running running(*this);
+    if (OpenFile() && !m_closing)
+        LoadData();
+}
+
+void FrmStatistik::MnuRefreshClick()
+{
+    LoadData();
+}
+
+ReportPrinter::Data FrmStatistik::reportData() const
+{
+    return {m_stats.SelectedDays, m_alternative, m_stats.values(), QSysInfo::machineHostName(),
+            m_s.clock.now()};
+}
+
+void FrmStatistik::CmdPrintClick()
+{
+    if (m_busy || m_closing || m_noPrinter || m_stats.SelectedDays.isEmpty())
+        return;
+    Running running(*this);
+    if (m_dialogs->askYesNo(this, AnalysisTexts::printQuestion(m_s.state.AnalysisLogFile),
+                            AnalysisDialogs::Icon::Question) != AnalysisDialogs::Answer::Yes ||
+        m_closing)
+        return;
+    EnableButtons(false);
+    m_busy = true;
+    const Outcome printed = m_printers->print(m_combo1->currentText(), reportData(), m_progress);
+    if (m_closing)
+        return;
+    m_busy = false;
+    m_xProgBar1->setValue(0);
+    if (printed.isFailed()) {
+        warn(printed.message);
+        if (m_closing)
+            return;
+    }
+    EnableButtons(true);
+}
+
+Outcome FrmStatistik::writePdf(const QString& path)
+{
+    const Outcome cannot = Outcome::failed(QStringLiteral("Die Datei '") + path +
+                                           QStringLiteral("' konnte nicht geschrieben werden."));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return cannot;
+    Outcome printed;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setCreator(QStringLiteral("Kalotrix"));
+        pdf.setTitle(QStringLiteral("Kalotrix Logdatei ") + QFileInfo(m_s.state.AnalysisLogFile).fileName());
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(5, 10, 5, 10), QPageLayout::Millimeter));
+        printed = ReportPrinter::print(pdf, reportData(), m_progress);
+    }
+    if (!printed.isDone()) {
+        file.cancelWriting();
+        return printed;
+    }
+    return file.commit() ? printed : cannot;
+}
+
+void FrmStatistik::MnuPdfClick()
+{
+    if (m_busy || m_closing || m_stats.SelectedDays.isEmpty())
+        return;
+    Running running(*this);
+    const QString proposal = AppPaths::join(
+        m_s.dataDir, QFileInfo(CsvExport::proposedFileName(m_s.state.AnalysisLogFile)).completeBaseName() +
+                         QStringLiteral(".pdf"));
+    const AnalysisDialogs::SaveChoice choice =
+        m_dialogs->saveFileAskingOverwrite(this, QStringLiteral("Als PDF speichern"), proposal,
+                                           {QStringLiteral("PDF-Dateien (*.pdf)")}, QStringLiteral("pdf"));
+    if (choice.path.isEmpty() || m_closing)
+        return;
+    EnableButtons(false);
+    m_busy = true;
+    const Outcome written = writePdf(choice.path);
+    if (m_closing)
+        return;
+    m_busy = false;
+    m_xProgBar1->setValue(0);
+    if (written.isFailed()) {
+        warn(written.message);
+        if (m_closing)
+            return;
+    }
+    EnableButtons(true);
+}
+
+void FrmStatistik::CmdSaveClick()
+{
+    if (m_busy || m_closing || m_stats.SelectedDays.isEmpty())
+        return;
+    Running running(*this);
+    const QString proposal =
+        AppPaths::join(m_s.dataDir, CsvExport::proposedFileName(m_s.state.AnalysisLogFile));
+    const AnalysisDialogs::SaveChoice choice =
+        m_dialogs->saveFileAskingOverwrite(this, QStringLiteral("Logdatei speichern"), proposal,
+                                           {QStringLiteral("CSV (Durch Komma getrennt) (*.csv)"),
+                                            QStringLiteral("CSV (Durch Semikolon getrennt) (*.csv)")});
+    if (choice.path.isEmpty() || m_closing)
+        return;
+    const QChar separator = choice.filterIndex == 1 ? u';' : u',';
+    const Outcome cannot = Outcome::failed(QStringLiteral("Die Datei '") + choice.path +
+                                           QStringLiteral("' konnte nicht geschrieben werden."));
+    // Written in one piece: a failure leaves no file behind.
+    QSaveFile file(choice.path);
+    Outcome written = cannot;
+    if (file.open(QIODevice::WriteOnly)) {
+        written = CsvExport::write(file, m_stats.SelectedDays, m_alternative, m_s.clock.now(), separator);
+        if (!written.isDone())
+            file.cancelWriting();
+        else if (!file.commit())
+            written = cannot;
+    }
+    if (written.isFailed())
+        warn(written.message);
+}
+
+void FrmStatistik::MnuEditClick()
+{
+    if (m_busy || m_closing)
+        return;
+    Running running(*this);
+    QString editor = m_s.settings.Get(QStringLiteral("Editor"), QStringLiteral("xdg-open")).trimmed();
+    if (editor.isEmpty())
+        editor = QStringLiteral("xdg-open");
+    const QString path = m_s.state.AnalysisLogFile;
+    if (!QFileInfo(path).isFile()) {
+        warn(QStringLiteral("Die Logdatei '") + path + QStringLiteral("' wurde nicht gefunden."));
+        return;
+    }
+    // The program itself with the path as its only argument: no shell sees either.
+    if (!QProcess::startDetached(editor, {path})) {
+        warn(QStringLiteral("Der Editor '") + editor + QStringLiteral("' konnte nicht gestartet werden."));
+        return;
+    }
+    if (m_dialogs->askYesNo(
+            this,
+            QStringLiteral("Nach dem Bearbeiten sollte die Logdatei neu eingelesen und überprüft "
+                           "werden. Möchten Sie das jetzt tun?"),
+            AnalysisDialogs::Icon::Question) != AnalysisDialogs::Answer::Yes ||
+        m_closing)
+        return;
+    // The check needs the logged times, which the alternative method does not show.
+    if (LoadData() && !m_closing && !m_alternative)
+        MnuPruefenClick();
+}
+
+void FrmStatistik::MnuPruefenClick()
+{
+    if (m_busy || m_closing || m_alternative || m_table.isEmpty())
+        return;
+    Running running(*this);
+    EnableButtons(false);
+    m_busy = true;
+    WorkTimeCheck::Result result;
+    const Outcome checked = WorkTimeCheck::run(m_table, result, m_progress);
+    if (m_closing)
+        return;
+    m_xProgBar1->setValue(0);
+    m_busy = false;
+    ListStatistikClick();
+    if (m_closing)
+        return;
+    if (checked.isFailed()) {
+        warn(checked.message);
+        return;
+    }
+    if (result.errorCount == 0) {
+        m_dialogs->inform(this, AnalysisTexts::workTimesCorrect(), AnalysisDialogs::Icon::Information);
+        return;
+    }
+    auto* fehler = new FrmFehler(
+        *m_dialogs, {result.errorText, result.CorrectedLog, m_s.state.AnalysisLogFile, m_s.dataDir},
+        m_s.state.OnTop == 1, this);
+    fehler->setAttribute(Qt::WA_DeleteOnClose);
+    // Reloaded once the dialog's own click has finished.
+    connect(fehler, &FrmFehler::corrected, this, &FrmStatistik::reloadWith, Qt::QueuedConnection);
+    fehler->move(frameGeometry().center() - QPoint(fehler->width() / 2, fehler->height() / 2));
+    m_frmFehler = fehler;
+    fehler->open();
+}
+
+void FrmStatistik::MnuHilfeClick()
+{
+    HelpService::openTopic(30);
+}
+
+void FrmStatistik::warn(const QString& text)
+{
+    m_dialogs->inform(this, text, AnalysisDialogs::Icon::Warning);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "analysis/AnalysisDialogs.h"
+
+// Message boxes and file dialogs of the window system, labelled in German.
+class QtAnalysisDialogs : public AnalysisDialogs
+{
+public:
+    Answer askYesNo(QWidget* owner, const QString& text, Icon icon) override;
+    void inform(QWidget* owner, const QString& text, Icon icon) override;
+    QString openFile(QWidget* owner, const QString& title, const QString& folder,
+                     const QString& filter) override;
+    SaveChoice saveFile(QWidget* owner, const QString& title, const QString& proposedPath,
+                        const QStringList& filters) override;
+
+    // The texts come with CR LF, LF CR and lone CRs as line breaks; a box shows LF.
+    static QString displayText(QString text);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "analysis/AnalysisProgress.h"
+#include "analysis/Outcome.h"
+#include "analysis/ReportPrinter.h"
+
+#include <QString>
+#include <QStringList>
+
+// The installed printers and printing the report on one of them.
+class ReportPrinters
+{
+public:
+    virtual ~ReportPrinters() = default;
+
+    // The printers' names in the system's order.
+    virtual QStringList names() const = 0;
+    // Empty when there is no default printer.
+    virtual QString defaultName() const = 0;
+    virtual Outcome print(const QString& printer, const ReportPrinter::Data& data,
+                          AnalysisProgress& progress) = 0;
+};

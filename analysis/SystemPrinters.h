@@ -1,0 +1,13 @@
+#pragma once
+
+#include "analysis/ReportPrinters.h"
+
+// The printers of the print system (CUPS).
+class SystemPrinters : public ReportPrinters
+{
+public:
+    QStringList names() const override;
+    QString defaultName() const override;
+    Outcome print(const QString& printer, const ReportPrinter::Data& data,
+                  AnalysisProgress& progress) override;
+};

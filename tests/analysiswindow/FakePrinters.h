@@ -1,0 +1,23 @@
+#pragma once
+
+#include "analysis/ReportPrinters.h"
+
+// Printers by name; a print job is recorded instead of printed.
+class FakePrinters : public ReportPrinters
+{
+public:
+    QStringList names() const override { return installed; }
+    QString defaultName() const override { return defaultPrinter; }
+    Outcome print(const QString& printer, const ReportPrinter::Data& data, AnalysisProgress&) override
+    {
+        printedOn.append(printer);
+        lastJob = data;
+        return result;
+    }
+
+    QStringList installed;
+    QString defaultPrinter;
+    Outcome result;
+    QStringList printedOn;
+    ReportPrinter::Data lastJob;
+};
