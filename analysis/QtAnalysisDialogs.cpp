@@ -1,26 +1,13 @@
 #include "analysis/QtAnalysisDialogs.h"
 
+#include "platform/QtMessageService.h"
+
 #include <algorithm>
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
-
-QMessageBox::Icon boxIcon(MessageService::Icon icon)
-{
-    switch (icon) {
-    case MessageService::Icon::Information:
-        return QMessageBox::Information;
-    case MessageService::Icon::Question:
-        return QMessageBox::Question;
-    case MessageService::Icon::Warning:
-        return QMessageBox::Warning;
-    case MessageService::Icon::Critical:
-        return QMessageBox::Critical;
-    }
-    return QMessageBox::NoIcon;
-}
 
 void germanLabels(QFileDialog& dialog, const QString& accept)
 {
@@ -45,7 +32,7 @@ QString QtAnalysisDialogs::displayText(QString text)
 
 AnalysisDialogs::Answer QtAnalysisDialogs::askYesNo(QWidget* owner, const QString& text, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), QStringLiteral("Kalotrix"), displayText(text),
+    QMessageBox box(QtMessageService::boxIcon(icon), QStringLiteral("Kalotrix"), displayText(text),
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
@@ -56,7 +43,7 @@ AnalysisDialogs::Answer QtAnalysisDialogs::askYesNo(QWidget* owner, const QStrin
 
 void QtAnalysisDialogs::inform(QWidget* owner, const QString& text, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), QStringLiteral("Kalotrix"), displayText(text), QMessageBox::Ok, owner);
+    QMessageBox box(QtMessageService::boxIcon(icon), QStringLiteral("Kalotrix"), displayText(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -2,6 +2,8 @@
 
 #include "core/MessageService.h"
 
+#include <QMessageBox>
+
 class QWidget;
 
 // Message boxes with the caption "Kalotrix", owned by the given window.
@@ -14,6 +16,8 @@ public:
     Answer askYesNoCancel(const QString& text, Icon icon = Icon::Question) override;
     Answer askYesNo(const QString& text, Icon icon = Icon::Question) override;
     void inform(const QString& text, Icon icon = Icon::Information) override;
+
+    static QMessageBox::Icon boxIcon(Icon icon);
 
 private:
     QWidget* m_owner;

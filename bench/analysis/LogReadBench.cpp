@@ -43,18 +43,22 @@ QByteArray syntheticLog(int sections)
     return log;
 }
 
+bool writeLog(const QString& path, int sections)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(syntheticLog(sections)) >= 0;
+}
+
 // LoadData on a file of that many sections, then the statistics of all days.
 void BM_LoadDataAndStatistics(benchmark::State& state)
 {
     const int sections = int(state.range(0));
     QTemporaryDir dir(QStringLiteral("bench-analysis-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("kalotrix.2026"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(syntheticLog(sections)) < 0) {
+    if (!writeLog(path, sections)) {
         state.SkipWithError("cannot write the log");
         return;
     }
-    file.close();
 
     const FixedClock clock;
     const LogReader reader(clock);
@@ -80,12 +84,10 @@ void BM_WcLines(benchmark::State& state)
     const int sections = int(state.range(0));
     QTemporaryDir dir(QStringLiteral("bench-analysis-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("kalotrix.2026"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(syntheticLog(sections)) < 0) {
+    if (!writeLog(path, sections)) {
         state.SkipWithError("cannot write the log");
         return;
     }
-    file.close();
     for (auto _ : state) {
         QProcess wc;
         wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), path});

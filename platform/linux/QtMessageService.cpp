@@ -3,9 +3,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
-namespace {
-
-QMessageBox::Icon boxIcon(MessageService::Icon icon)
+QMessageBox::Icon QtMessageService::boxIcon(Icon icon)
 {
     switch (icon) {
     case MessageService::Icon::Information:
@@ -20,10 +18,12 @@ QMessageBox::Icon boxIcon(MessageService::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+namespace {
+
 MessageService::Answer ask(QWidget* owner, const QString& text, MessageService::Icon icon,
                            QMessageBox::StandardButtons buttons)
 {
-    QMessageBox box(boxIcon(icon), QStringLiteral("Kalotrix"), text, buttons, owner);
+    QMessageBox box(QtMessageService::boxIcon(icon), QStringLiteral("Kalotrix"), text, buttons, owner);
     if (auto* b = box.button(QMessageBox::Yes))
         b->setText(QStringLiteral("&Ja"));
     if (auto* b = box.button(QMessageBox::No))
@@ -55,6 +55,6 @@ MessageService::Answer QtMessageService::askYesNo(const QString& text, Icon icon
 
 void QtMessageService::inform(const QString& text, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), QStringLiteral("Kalotrix"), text, QMessageBox::Ok, m_owner);
+    QMessageBox box(QtMessageService::boxIcon(icon), QStringLiteral("Kalotrix"), text, QMessageBox::Ok, m_owner);
     box.exec();
 }
