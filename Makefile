@@ -46,7 +46,7 @@ fuzz: deps
 sanitize-core: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALOTRIX_SANITIZE=ON -DKALOTRIX_BENCH=OFF
 	cmake --build build-asan --target core_tests
-	KALOTRIX_SANITIZE=1 CTEST_ARGS="-L core -E ProcessTest" tools/run-tests.sh build-asan
+	KALOTRIX_SANITIZE=1 CTEST_ARGS="-L core" tools/run-tests.sh build-asan
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
