@@ -76,7 +76,8 @@ void BM_LoadDataAndStatistics(benchmark::State& state)
     state.counters["per_section"] = benchmark::Counter(
         double(sections), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LoadDataAndStatistics)->Arg(366)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Several rounds each: one cold round of 100,000 sections measures page faults, not the reader.
+BENCHMARK(BM_LoadDataAndStatistics)->Arg(366)->Arg(10000)->Arg(100000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // The floor: `wc -l` on the same file, process start included.
 void BM_WcLines(benchmark::State& state)
