@@ -105,7 +105,6 @@ void ClockTick::timeOfDayNotices(const QDateTime& t)
         }
         if (m_s.state.Signal == 1)
             ActivateSound(1);
-        emit endOfWorkReached();
     }
 }
 

@@ -47,10 +47,6 @@ public:
 
     static constexpr int MaxCatchUpSeconds = 60;
 
-signals:
-    // The end of work came this tick: the clock may put up its picture.
-    void endOfWorkReached();
-
 private:
     void timeOfDayLogEvents(const QTime& t);
     void timeOfDayNotices(const QDateTime& t);

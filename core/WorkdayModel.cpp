@@ -79,7 +79,7 @@ void WorkdayModel::LoadDayFromStore()
     emit plannedEndChanged();
 }
 
-void WorkdayModel::moveEnd(int minutes)
+int WorkdayModel::shiftedEnd(int minutes) const
 {
     int total = m_state.AeStunden * 60 + m_state.AeMinuten + minutes;
     // An end restored to midnight stays 24:00; wrapping it to 00:00 would end the day before it began.
@@ -88,6 +88,12 @@ void WorkdayModel::moveEnd(int minutes)
         if (total < 0)
             total += 24 * 60;
     }
+    return total;
+}
+
+void WorkdayModel::moveEnd(int minutes)
+{
+    const int total = shiftedEnd(minutes);
     m_state.AeStunden = total / 60;
     m_state.AeMinuten = total % 60;
     m_state.recomputePlannedMinutes();
@@ -106,9 +112,7 @@ void WorkdayModel::ToggleNoBreak()
     } else {
         const int pause = m_settings.GetInRange(QStringLiteral("Pause"), 0, 0, 99);
         if (pause > 0) {
-            int moved = (m_state.AeStunden * 60 + m_state.AeMinuten - pause) % (24 * 60);
-            if (moved < 0)
-                moved += 24 * 60;
+            const int moved = shiftedEnd(-pause);
             const QString question = QStringLiteral("Möchten Sie das Arbeitsende von ") +
                                      QString::number(m_state.AeStunden) + u':' + two(m_state.AeMinuten) +
                                      QStringLiteral(" Uhr auf ") +

@@ -45,6 +45,8 @@ signals:
     void logEntryDue();
 
 private:
+    // The planned end moved by `minutes` on a 24-hour clock, in minutes of the day.
+    int shiftedEnd(int minutes) const;
     void moveEnd(int minutes);
 
     SettingsStore& m_settings;

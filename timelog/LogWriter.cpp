@@ -53,11 +53,9 @@ void LogWriter::ActivateLogfile()
         m_notice->showResult(ok);
     if (!ok) {
         m_state.LogError = 1;
-        emit logStateChanged();
         return;
     }
     m_state.LogError = 0;
-    emit newDayOpening();
     m_settings.SaveTime(QStringLiteral("ABeginn"), now.time());
     m_settings.SaveSwitch(QStringLiteral("NoBreak"), false);
     m_settings.SaveDate(QStringLiteral("LWrite"), now.date());
@@ -65,7 +63,6 @@ void LogWriter::ActivateLogfile()
     m_state.ABeginn = m_settings.Get(QStringLiteral("ABeginn"), GermanCalendar::formatTime(now.time()));
     m_settings.SaveInt(QStringLiteral("TimeCount"), 0);
     m_state.TimeCount = 0;
-    emit logStateChanged();
     WriteLogEntry();
 }
 
@@ -95,12 +92,7 @@ void LogWriter::WriteLogEntry()
     });
     if (result == IniFile::Update::Unchanged)
         return;
-    const bool ok = result == IniFile::Update::Written;
-    const std::uint8_t error = ok ? 0 : 1;
-    if (error != m_state.LogError) {
-        m_state.LogError = error;
-        emit logStateChanged();
-    }
+    m_state.LogError = result == IniFile::Update::Written ? 0 : 1;
 }
 
 void LogWriter::CountMinute()
@@ -117,11 +109,9 @@ void LogWriter::ToggleLogFunction()
         WriteLogEntry();
         m_settings.SaveSwitch(QStringLiteral("LogMode"), false);
         m_state.LogMode = 0;
-        emit logStateChanged();
     } else {
         m_settings.SaveSwitch(QStringLiteral("LogMode"), true);
         m_state.LogMode = 1;
-        emit logStateChanged();
         ActivateLogfile();
     }
 }
@@ -131,5 +121,4 @@ void LogWriter::SuppressByEscape()
     m_state.LogSuppressed = 1;
     m_state.LogMode = 0;
     m_settings.SaveSwitch(QStringLiteral("LogMode"), false);
-    emit logStateChanged();
 }

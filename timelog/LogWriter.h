@@ -33,12 +33,6 @@ public:
     QString dataDir() const { return m_dataDir; }
     QString logFilePath() const;
 
-signals:
-    // A new day's entry is about to reset the stored no-break state.
-    void newDayOpening();
-    // LogError may have changed.
-    void logStateChanged();
-
 private:
     SettingsStore& m_settings;
     const Clock& m_clock;
