@@ -49,10 +49,14 @@ bool Kalotrix::Load()
     st.UpdateCheckTicks = 0;
     st.UpdateChecked = 0;
 
+    m_loading = true;
+    m_exitRequested = false;
     // A second instance ends at once and silently.
     m_instance = std::make_unique<SingleInstance>(m_options.lockPath);
-    if (!m_instance->tryLock())
+    if (!m_instance->tryLock()) {
+        m_loading = false;
         return false;
+    }
 
     st.ShowUpdateError = m_settings.GetByte(QStringLiteral("ShowUpdateError"), 0);
     // Beyond 546 minutes the tick count would leave its 16-bit range.
@@ -104,28 +108,38 @@ bool Kalotrix::Load()
     m_main->applyOnTop();
 
     st.FirstStartSession = m_settings.GetByte(QStringLiteral("FirstStart"), 1);
-    if (st.FirstStartSession == 1 &&
-        messages().askYesNo(
+    if (st.FirstStartSession == 1) {
+        const MessageService::Answer answer = messages().askYesNo(
             QStringLiteral("Möchten Sie Kalotrix jetzt konfigurieren? Sie können die "
                            "Einstellungen auch später vornehmen,\nden Konfigurationsassistent "
                            "finden Sie im Kontextmenü von Kalotrix."),
-            MessageService::Icon::Question) == MessageService::Answer::Yes) {
-        // Day and log are set up by the steps below, once the wizard has closed.
-        FrmInput wizard({m_settings, m_state, m_model, m_log, m_autostart}, FrmInput::Opening::StartUp,
-                        m_main.get());
-        wizard.exec();
+            MessageService::Icon::Question);
+        // Ended while asking: the question comes again at the next start.
+        if (m_exitRequested)
+            return abortLoad();
+        if (answer == MessageService::Answer::Yes) {
+            // Day and log are set up by the steps below, once the wizard has closed.
+            FrmInput wizard({m_settings, m_state, m_model, m_log, m_autostart}, FrmInput::Opening::StartUp,
+                            m_main.get());
+            wizard.exec();
+        }
     }
+    if (m_exitRequested)
+        return abortLoad();
     m_settings.SaveSwitch(QStringLiteral("FirstStart"), false);
 
-    m_model.ActivateProgress();
+    m_model.ActivateProgress(m_log.loggedBegin(m_clock.today()));
     st.LogMode = m_settings.GetByte(QStringLiteral("LogMode"), 0);
-    m_log.ActivateLogfile();
-
-    m_model.LoadDayFromStore();
+    // Read before the day's log opens, which starts them fresh on a new day.
     st.ABeginn = m_settings.Get(QStringLiteral("ABeginn"), GermanCalendar::formatTime(m_clock.time()));
     st.TimeCount = m_settings.GetInt16(QStringLiteral("TimeCount"), 0);
-
     st.NoBreak = m_settings.GetByte(QStringLiteral("NoBreak"), 0);
+    m_log.ActivateLogfile();
+    if (m_exitRequested)
+        return abortLoad();
+
+    m_model.LoadDayFromStore();
+
     st.Meldung = m_settings.GetByte(QStringLiteral("Meldung"), 0);
     st.Signal = m_settings.GetByte(QStringLiteral("Signal"), 0);
     st.DesktopWP = m_settings.GetByte(QStringLiteral("DesktopWP"), 0);
@@ -156,7 +170,52 @@ bool Kalotrix::Load()
     m_tick = std::make_unique<ClockTick>(ClockTick::Services{m_clock, m_settings, m_state, m_model, m_log,
                                                              *m_popUps, m_sound, *m_main, m_options.dataDir});
     m_main->startTimers(*m_tick);
+    m_loading = false;
     return true;
+}
+
+bool Kalotrix::abortLoad()
+{
+    m_loading = false;
+    Unload();
+    return false;
+}
+
+void Kalotrix::requestExit()
+{
+    if (m_loading) {
+        // Start-up waits in a question, the wizard or the log notice: end those
+        // loops, and start-up stops at its next step.
+        m_exitRequested = true;
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+            if (QApplication::activeModalWidget() == modal)
+                break;
+        }
+        QCoreApplication::exit(0);
+        return;
+    }
+    Unload();
+    emit finished();
+}
+
+void Kalotrix::commitData()
+{
+    // A session checkpoint or a logout that may still be cancelled: keep running.
+    if (!m_main || m_unloaded)
+        return;
+    saveWindowPlace();
+    m_log.WriteLogEntry();
+}
+
+void Kalotrix::saveWindowPlace()
+{
+    const QPoint place = m_main->positionTwips();
+    m_settings.SaveInt(QStringLiteral("MainLeft"), place.x());
+    m_settings.SaveInt(QStringLiteral("MainTop"), place.y());
+    // Before the tray was set up the clock was never shown: that is no choice of the user's.
+    if (m_tray)
+        m_settings.SaveBool(QStringLiteral("FormVisible"), m_main->isVisible());
 }
 
 void Kalotrix::Unload()
@@ -167,10 +226,7 @@ void Kalotrix::Unload()
     m_main->stopTimers();
     if (m_tray)
         m_tray->timer3().stop();
-    const QPoint place = m_main->positionTwips();
-    m_settings.SaveInt(QStringLiteral("MainLeft"), place.x());
-    m_settings.SaveInt(QStringLiteral("MainTop"), place.y());
-    m_settings.SaveBool(QStringLiteral("FormVisible"), m_main->isVisible());
+    saveWindowPlace();
     m_settings.SaveSwitch(QStringLiteral("ErrorCheck"), true);
     m_log.WriteLogEntry();
     if (m_tray)

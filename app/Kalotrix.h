@@ -49,8 +49,13 @@ public:
 
     // The start-up sequence; false when the program must end at once.
     bool Load();
-    // The exit sequence.
+    // The exit sequence, run once.
     void Unload();
+    // SIGTERM, SIGHUP, SIGINT or the session's end: the program ends in order,
+    // also while start-up still waits in a question or the log notice.
+    void requestExit();
+    // The session saves its state: write the log, keep running.
+    void commitData();
 
     WorkdayState& state() { return m_state; }
     FrmMain* clockWindow() { return m_main.get(); }
@@ -76,6 +81,8 @@ signals:
 
 private:
     MessageService& messages();
+    bool abortLoad();
+    void saveWindowPlace();
     void openAlarmDialog();
     QList<SatelliteWindow*> loadedSatellites() const;
 
@@ -98,4 +105,6 @@ private:
     QPointer<FrmConfig> m_config;
     QPointer<FrmWecker> m_wecker;
     bool m_unloaded = false;
+    bool m_loading = false;
+    bool m_exitRequested = false;
 };

@@ -36,13 +36,11 @@ int main(int argc, char* argv[])
     QObject::connect(&kalotrix, &Kalotrix::finished, &app, &QApplication::quit);
     // A logout, SIGTERM, SIGHUP or Ctrl+C end the program in order.
     TerminationSignals signals_;
-    const auto endInOrder = [&] {
-        kalotrix.Unload();
-        app.quit();
-    };
-    QObject::connect(&signals_, &TerminationSignals::terminationRequested, &app, endInOrder);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, endInOrder);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] { kalotrix.Unload(); });
+    QObject::connect(&signals_, &TerminationSignals::terminationRequested, &kalotrix, &Kalotrix::requestExit);
+    // A checkpoint or a logout that may be cancelled: save, but keep running.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &kalotrix, &Kalotrix::commitData,
+                     Qt::DirectConnection);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &kalotrix, &Kalotrix::Unload);
     if (!kalotrix.Load())
         return 0;
     return app.exec();

@@ -36,18 +36,26 @@ void ClockTick::Tick()
     m_inTick = true;
 
     const QDateTime now = m_s.clock.now();
+    const QDateTime before = m_last;
+    // Whole seconds since the epoch: two ticks 999 ms apart may lie in different seconds.
+    const qint64 gap = before.isValid() ? now.toSecsSinceEpoch() - before.toSecsSinceEpoch() : 0;
     QList<QDateTime> seconds;
-    const qint64 gap = m_last.isValid() ? m_last.secsTo(now) : 0;
     if (gap > 1 && gap <= MaxCatchUpSeconds) {
         for (qint64 i = gap - 1; i >= 1; --i)
             seconds.append(now.addSecs(-i));
     }
-    if (gap != 0 || !m_last.isValid())
+    if (gap != 0 || !before.isValid())
         seconds.append(now);
     m_last = now;
 
-    for (const QDateTime& t : seconds)
-        timeOfDayLogEvents(t.time());
+    const bool jumpedToNewDay = gap > MaxCatchUpSeconds && now.date() > before.date();
+    if (jumpedToNewDay) {
+        startDayAfterJump(before);
+    } else {
+        // A catch-up across midnight meets 00:00:00 and opens the new day there.
+        for (const QDateTime& t : seconds)
+            timeOfDayLogEvents(t);
+    }
 
     if (++m_s.state.TickCount == m_s.state.AutoSaveTicks) {
         m_s.state.TickCount = 0;
@@ -62,6 +70,7 @@ void ClockTick::Tick()
     for (const QDateTime& t : seconds)
         timeOfDayNotices(t);
 
+    checkSettingsStore();
     const WorkdayModel::Remaining remaining =
         m_s.model.RemainingTime(shown.time().hour(), shown.time().minute());
     m_s.face.showRemaining(remaining);
@@ -69,12 +78,39 @@ void ClockTick::Tick()
     m_inTick = false;
 }
 
-void ClockTick::timeOfDayLogEvents(const QTime& t)
+void ClockTick::timeOfDayLogEvents(const QDateTime& t)
 {
-    if (at(t, 23, 59))
-        m_s.log.WriteLogEntry();
-    if (at(t, 0, 0))
+    if (at(t.time(), 23, 59))
+        m_s.log.WriteLogEntryAt(t);
+    if (at(t.time(), 0, 0)) {
+        m_s.model.StartNewDayFlags();
         m_s.log.ActivateLogfile();
+    }
+}
+
+void ClockTick::startDayAfterJump(const QDateTime& before)
+{
+    // The old day's last write, at the last second the program saw of it.
+    m_s.log.WriteLogEntryAt(before);
+    m_s.model.StartNewDayFlags();
+    m_s.model.ActivateProgress();
+    m_s.model.LoadDayFromStore();
+    m_s.log.ActivateLogfile();
+}
+
+void ClockTick::checkSettingsStore()
+{
+    const std::uint8_t failed = m_s.settings.saveFailed() ? 1 : 0;
+    if (failed == m_s.state.SettingsError)
+        return;
+    m_s.state.SettingsError = failed;
+    if (failed && !m_settingsNoticeShown) {
+        m_settingsNoticeShown = true;
+        m_s.popUp.ShowPopUp(QStringLiteral("Einstellungen nicht gespeichert"),
+                            QStringLiteral("Kalotrix kann seine Einstellungen nicht speichern. Bitte prüfen Sie, "
+                                           "ob die Einstellungsdatei beschreibbar ist und der Datenträger Platz hat."),
+                            0, false);
+    }
 }
 
 void ClockTick::timeOfDayNotices(const QDateTime& t)
@@ -94,7 +130,9 @@ void ClockTick::timeOfDayNotices(const QDateTime& t)
                 seconds < 0)
                 seconds = 60;
             const int lastWorkDay = m_s.settings.GetInRange(QStringLiteral("LastWorkDay"), 5, 1, 7);
-            const bool weekend = lastWorkDay == t.date().dayOfWeek();
+            // An end at 24:00 comes at the next day's 00:00:00; the work ended on the day before.
+            const QDate workDay = m_s.state.AeStunden == 24 ? t.date().addDays(-1) : t.date();
+            const bool weekend = lastWorkDay == workDay.dayOfWeek();
             const QString text =
                 QStringLiteral("Wir haben jetzt ") + hhmm + QStringLiteral(" Uhr. Sie arbeiten heute seit ") +
                 GermanCalendar::formatHourMinute(m_s.state.AbStunden, m_s.state.AbMinuten) +

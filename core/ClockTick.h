@@ -36,8 +36,9 @@ public:
 
     explicit ClockTick(const Services& services, QObject* parent = nullptr);
 
-    // One tick. Events of seconds that a late tick skipped fire once; after a
-    // jump of more than a minute (suspend, clock set) only the current second counts.
+    // One tick. Every whole second since the last tick is handled once; after a
+    // jump of more than a minute (suspend, clock set) only the current second
+    // counts. A forward change of the date always opens the new day.
     void Tick();
     // 0 = alarm, 1 = end of work: plays the wave file, or beeps when it cannot.
     void ActivateSound(int which);
@@ -48,12 +49,16 @@ public:
     static constexpr int MaxCatchUpSeconds = 60;
 
 private:
-    void timeOfDayLogEvents(const QTime& t);
+    void timeOfDayLogEvents(const QDateTime& t);
     void timeOfDayNotices(const QDateTime& t);
+    // After a jump across midnight the new day starts as at a start of the program.
+    void startDayAfterJump(const QDateTime& before);
+    void checkSettingsStore();
     static bool at(const QTime& t, int hour, int minute);
 
     Services m_s;
     QDateTime m_last;
+    bool m_settingsNoticeShown = false;
     bool m_inTick = false;
     QTimer m_beepTimer;
 };

@@ -21,6 +21,7 @@ public:
         return true;
     }
     bool contains(const QString& key) const override { return m_values.contains(key); }
+    bool saveFailed() const override { return m_failSaves; }
 
     void clear() { m_values.clear(); }
     // Makes every Save fail, to test a store that cannot be written.

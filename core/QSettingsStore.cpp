@@ -23,7 +23,8 @@ bool QSettingsStore::Save(const QString& key, const QString& text)
 {
     m_settings.setValue(kGroup + key, text);
     m_settings.sync();
-    return m_settings.status() == QSettings::NoError;
+    m_saveFailed = m_settings.status() != QSettings::NoError;
+    return !m_saveFailed;
 }
 
 bool QSettingsStore::contains(const QString& key) const

@@ -16,9 +16,11 @@ public:
     QString Get(const QString& key, const QString& def = {}) const override;
     bool Save(const QString& key, const QString& text) override;
     bool contains(const QString& key) const override;
+    bool saveFailed() const override { return m_saveFailed; }
 
     QString fileName() const { return m_settings.fileName(); }
 
 private:
     mutable QSettings m_settings;
+    bool m_saveFailed = false;
 };

@@ -21,6 +21,8 @@ public:
     // Stores at once; false when the store could not be written.
     virtual bool Save(const QString& key, const QString& text) = 0;
     virtual bool contains(const QString& key) const = 0;
+    // Whether the last Save failed.
+    virtual bool saveFailed() const { return false; }
 
     // Typed readers.
     std::uint8_t GetByte(const QString& key, int def) const;

@@ -18,7 +18,9 @@ QString TrayIconState::endOfWorkText(int d)
 TrayIconState::Result TrayIconState::UpdateTrayIcon(WorkdayState& st, const QString& text, const QTime& now,
                                                     bool clockVisible)
 {
-    const bool noFault = (st.WorkingTimeError == 0 && st.LogError == 0) || (st.LogMode == 0 && st.LogError == 1);
+    const bool noFault =
+        st.SettingsError == 0 &&
+        ((st.WorkingTimeError == 0 && st.LogError == 0) || (st.LogMode == 0 && st.LogError == 1));
     // The second picture only while the log function is on; otherwise the first stays, so a
     // red picture never outlives its fault.
     const auto blink = [&](Picture first, Picture second, bool toSecond) {
@@ -40,7 +42,7 @@ TrayIconState::Result TrayIconState::UpdateTrayIcon(WorkdayState& st, const QStr
     } else if (noFault) {
         blink(Picture::Black1, Picture::Black2, st.TrayBlinkPhase != 0 || st.LogError == 1);
     }
-    if (st.WorkingTimeError == 1 || (st.LogMode == 1 && st.LogError == 1))
+    if (st.WorkingTimeError == 1 || st.SettingsError == 1 || (st.LogMode == 1 && st.LogError == 1))
         blink(Picture::Red1, Picture::Red2, st.TrayBlinkPhase != 0);
     if (clockVisible)
         tip.clear();

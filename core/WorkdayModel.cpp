@@ -29,13 +29,22 @@ WorkdayModel::WorkdayModel(SettingsStore& settings, const Clock& clock, WorkdayS
 {
 }
 
-void WorkdayModel::ActivateProgress()
+void WorkdayModel::StartNewDayFlags()
+{
+    m_state.NoBreak = 0;
+    m_settings.SaveSwitch(QStringLiteral("NoBreak"), false);
+    m_settings.SaveInt(QStringLiteral("AeModified"), 0);
+}
+
+void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
 {
     m_state.WorkingTimeValid = 0;
     const QString workingTime = m_settings.Get(QStringLiteral("WorkingTime"), QStringLiteral("0"));
     const QDateTime now = m_clock.now();
-    const int h = now.time().hour();
-    const int m = now.time().minute();
+    const bool newDay = m_settings.GetDate(QStringLiteral("AWrite")) != now.date();
+    const QTime start = newDay && loggedBegin.isValid() && loggedBegin <= now.time() ? loggedBegin : now.time();
+    const int h = start.hour();
+    const int m = start.minute();
     int workHours = 0;
     int workMinutes = 0;
     if (workingTime != QLatin1String("0")) {
@@ -49,8 +58,10 @@ void WorkdayModel::ActivateProgress()
             m_state.WorkingTimeValid = 1;
     }
 
-    if (m_settings.GetDate(QStringLiteral("AWrite")) == now.date())
+    if (!newDay)
         return; // a second start on the same day keeps the morning's start
+    // Yesterday's "Heute keine Pause" must not move today's end.
+    StartNewDayFlags();
 
     if (m_state.WorkingTimeValid) {
         const int t = m + workHours * 60 + workMinutes;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTime>
 
 class Clock;
 class MessageService;
@@ -26,8 +27,11 @@ public:
                  MessageService& messages, QObject* parent = nullptr);
 
     // Sets today's start and planned end in the store from the working time,
-    // once per calendar day.
-    void ActivateProgress();
+    // once per calendar day. `loggedBegin`, when valid, is today's start as the
+    // log already holds it (a store that lost the day must not move it).
+    void ActivateProgress(const QTime& loggedBegin = {});
+    // A new calendar day: "Heute keine Pause" and its moved minutes start fresh.
+    void StartNewDayFlags();
     // Loads start and end from the store into the state (defaults 09:30 and 18:30).
     void LoadDayFromStore();
     // The "Heute keine Pause" command; its check mark is the state's NoBreak.

@@ -23,6 +23,8 @@ struct WorkdayState
     std::uint8_t LogMode = 0;
     std::uint8_t LogError = 0;
     std::uint8_t LogSuppressed = 0;
+    // The settings store could not be written the last time.
+    std::uint8_t SettingsError = 0;
     QString LogFileName;
     QString ABeginn;
     int TimeCount = 0;

@@ -29,10 +29,7 @@ void LogWriter::ActivateLogfile()
 {
     m_state.LogSuppressed = 0;
     m_state.LogFileName = DayRecord::fileName(m_clock.today().year());
-    const QString path = logFilePath();
-    const QString legacy = AppPaths::join(m_dataDir, DayRecord::legacyFileName());
-    if (!QFile::exists(path) && QFile::exists(legacy))
-        QFile::rename(legacy, path);
+    takeOverLegacyLog();
 
     if (m_settings.GetDate(QStringLiteral("LWrite")) == m_clock.today() || m_state.LogMode != 1)
         return;
@@ -44,11 +41,22 @@ void LogWriter::ActivateLogfile()
     if (m_state.LogSuppressed == 1)
         return;
 
-    // Weekday and date are taken after the wait: it may have crossed midnight.
+    // Year, weekday and date are taken after the wait: it may have crossed midnight.
     const QDateTime now = m_clock.now();
+    m_state.LogFileName = DayRecord::fileName(now.date().year());
+    takeOverLegacyLog();
+    const QString path = logFilePath();
+    const QString section = DayRecord::sectionName(now.date());
     QDir().mkpath(m_dataDir);
-    const bool ok = IniFile::writeString(path, DayRecord::sectionName(now.date()), QStringLiteral("Beginn"),
-                                         GermanCalendar::formatTime(now.time()));
+    // A day opened before keeps its Beginn and counts: a store that could not
+    // keep LWrite must not move them.
+    const std::optional<IniDocument> doc = IniFile::load(path);
+    const QTime logged =
+        doc ? GermanCalendar::parseTime(doc->value(section, QStringLiteral("Beginn"))) : QTime();
+    const bool reopened = logged.isValid() && logged <= now.time();
+    const QTime begin = reopened ? logged : now.time();
+    const bool ok = reopened || (doc && IniFile::writeString(path, section, QStringLiteral("Beginn"),
+                                                             GermanCalendar::formatTime(now.time())));
     if (m_notice)
         m_notice->showResult(ok);
     if (!ok) {
@@ -56,21 +64,50 @@ void LogWriter::ActivateLogfile()
         return;
     }
     m_state.LogError = 0;
-    m_settings.SaveTime(QStringLiteral("ABeginn"), now.time());
-    m_settings.SaveSwitch(QStringLiteral("NoBreak"), false);
+    m_settings.SaveTime(QStringLiteral("ABeginn"), begin);
     m_settings.SaveDate(QStringLiteral("LWrite"), now.date());
-    m_settings.SaveInt(QStringLiteral("AeModified"), 0);
-    m_state.ABeginn = m_settings.Get(QStringLiteral("ABeginn"), GermanCalendar::formatTime(now.time()));
-    m_settings.SaveInt(QStringLiteral("TimeCount"), 0);
-    m_state.TimeCount = 0;
+    m_state.ABeginn = GermanCalendar::formatTime(begin);
+    if (reopened) {
+        m_state.NoBreak = doc->value(section, QStringLiteral("NoBreak")).trimmed() == QLatin1String("1") ? 1 : 0;
+        m_state.TimeCount =
+            qMax(m_state.TimeCount, doc->value(section, QStringLiteral("TimeCount")).trimmed().toInt());
+    } else {
+        m_settings.SaveSwitch(QStringLiteral("NoBreak"), false);
+        m_settings.SaveInt(QStringLiteral("AeModified"), 0);
+        m_state.NoBreak = 0;
+        m_state.TimeCount = 0;
+    }
+    m_settings.SaveInt(QStringLiteral("TimeCount"), m_state.TimeCount);
     WriteLogEntry();
+}
+
+void LogWriter::takeOverLegacyLog()
+{
+    const QString path = logFilePath();
+    const QString legacy = AppPaths::join(m_dataDir, DayRecord::legacyFileName());
+    if (!QFile::exists(path) && QFile::exists(legacy))
+        QFile::rename(legacy, path);
+}
+
+QTime LogWriter::loggedBegin(const QDate& date) const
+{
+    if (m_settings.GetByte(QStringLiteral("LogMode"), 0) != 1)
+        return {};
+    const QString path = AppPaths::join(m_dataDir, DayRecord::fileName(date.year()));
+    return GermanCalendar::parseTime(
+        IniFile::readString(path, DayRecord::sectionName(date), QStringLiteral("Beginn")));
 }
 
 void LogWriter::WriteLogEntry()
 {
-    if (m_state.LogMode == 0)
+    WriteLogEntryAt(m_clock.now());
+}
+
+void LogWriter::WriteLogEntryAt(const QDateTime& now)
+{
+    // Before the year's file is known (early in start-up) there is nothing to write.
+    if (m_state.LogMode == 0 || m_state.LogFileName.isEmpty())
         return;
-    const QDateTime now = m_clock.now();
     const QString path = logFilePath();
     const QString section = DayRecord::sectionName(now.date());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -23,6 +24,10 @@ public:
     void ActivateLogfile();
     // Updates Ende, Arbeitszeit, NoBreak and TimeCount of today's section.
     void WriteLogEntry();
+    // The same for the day and time of `at` (a second the tick caught up).
+    void WriteLogEntryAt(const QDateTime& at);
+    // The Beginn the year's log holds for `date`, when the log is on and has one.
+    QTime loggedBegin(const QDate& date) const;
     // The minute counter, run every 60 seconds.
     void CountMinute();
     // The menu switch "Logfunktion aktivieren": off when on, on when off.
@@ -34,6 +39,9 @@ public:
     QString logFilePath() const;
 
 private:
+    // An older single "kalotrix.log" becomes the year's file.
+    void takeOverLegacyLog();
+
     SettingsStore& m_settings;
     const Clock& m_clock;
     WorkdayState& m_state;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -109,4 +110,110 @@ TEST_F(ProcessTest, KilledProcessLeavesTheCrashMarkAndTheLockIsTakenOver)
     ::kill(pid_t(again.processId()), SIGTERM);
     ASSERT_TRUE(again.waitForFinished(10000));
     EXPECT_EQ(stored("ErrorCheck"), "1");
+}
+
+// The real program on a moved clock: libfaketime fakes the wall clock only, so
+// the timers keep real time as after a suspend.
+class MovedClockProcessTest : public ProcessTest
+{
+protected:
+    static constexpr const char* kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+    MovedClockProcessTest()
+    {
+        timeFile = dir.file("faketime");
+        env.insert("LD_PRELOAD", kFakeTime);
+        env.insert("FAKETIME_TIMESTAMP_FILE", timeFile);
+        env.insert("FAKETIME_CACHE_DURATION", "1");
+        env.insert("DONT_FAKE_MONOTONIC", "1");
+        setting("LWrite", ""); // the day is opened at start, as every morning
+    }
+    void setTime(const QDateTime& t) { TempDir::write(timeFile, "@" + t.toString("yyyy-MM-dd HH:mm:ss").toUtf8()); }
+    QString logged(const QDate& day, const char* key)
+    {
+        return IniFile::readString(dir.file("data/" + DayRecord::fileName(day.year())), DayRecord::sectionName(day),
+                                   key);
+    }
+    bool waitForSection(const QDate& day, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            if (!logged(day, "Beginn").isEmpty())
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    QString timeFile;
+};
+
+TEST_F(MovedClockProcessTest, MidnightAndASuspendToTheNextMorningOpenTheNewDay)
+{
+    if (!QFile::exists(kFakeTime)) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "libfaketime is missing";
+        GTEST_SKIP() << "libfaketime is missing";
+    }
+    const QDate fri(2026, 12, 18), sat(2026, 12, 19), sun(2026, 12, 20);
+    setTime(QDateTime(fri, QTime(23, 59, 55)));
+    QProcess p;
+    start(p);
+    ASSERT_TRUE(waitUntilRunning());
+    EXPECT_TRUE(logged(fri, "Beginn").startsWith("23:59:5"));
+
+    // Running through midnight.
+    ASSERT_TRUE(waitForSection(sat, 15000));
+    EXPECT_TRUE(logged(sat, "Beginn").startsWith("00:00:0")) << logged(sat, "Beginn").toStdString();
+    EXPECT_TRUE(logged(fri, "Ende").startsWith("23:59:5")); // started after 23:59:00
+
+    // A suspend from 23:59:30 to 08:00 the next morning.
+    setTime(QDateTime(sat, QTime(23, 59, 30)));
+    QThread::msleep(2500);
+    setTime(QDateTime(sun, QTime(8, 0, 0)));
+    ASSERT_TRUE(waitForSection(sun, 15000));
+    EXPECT_TRUE(logged(sun, "Beginn").startsWith("08:00:0")) << logged(sun, "Beginn").toStdString();
+    EXPECT_TRUE(logged(sat, "Ende").startsWith("23:59:")) << logged(sat, "Ende").toStdString();
+
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_TRUE(logged(sun, "Ende").startsWith("08:00:")) << logged(sun, "Ende").toStdString();
+    EXPECT_EQ(stored("ErrorCheck"), "1");
+}
+
+// The first start's question is open on a real X server when the signal comes.
+TEST_F(ProcessTest, SigtermDuringTheStartUpQuestionEndsOnceAndInOrder)
+{
+    const QString display = qEnvironmentVariable("KALOTRIX_TEST_DISPLAY");
+    if (display.isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "needs the test X server and xdotool";
+        GTEST_SKIP() << "needs the test X server and xdotool";
+    }
+    setting("FirstStart", "1");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display);
+    QProcess p;
+    start(p);
+    // The question is the program's first window.
+    bool asking = false;
+    QDeadlineTimer deadline(20000);
+    while (!asking && !deadline.hasExpired()) {
+        QProcess search;
+        search.setProcessEnvironment(env);
+        search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(p.processId())},
+                     QIODevice::ReadOnly);
+        search.waitForFinished(5000);
+        asking = !search.readAllStandardOutput().trimmed().isEmpty();
+        if (!asking)
+            QThread::msleep(20);
+    }
+    ASSERT_TRUE(asking);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(stored("ErrorCheck"), "1");  // no crash report at the next start
+    EXPECT_EQ(stored("FirstStart"), "1");  // the question comes again
+    EXPECT_NE(stored("FormVisible"), "false");
 }

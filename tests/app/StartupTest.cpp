@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"
+#include "timelog/LogNotice.h"
 
 #include <QSystemTrayIcon>
 
@@ -100,4 +101,108 @@ TEST_F(StartupTest, SecondInstanceEndsAtOnceAndChangesNothing)
     EXPECT_FALSE(second.Load());
     EXPECT_EQ(second.clockWindow(), nullptr);
     EXPECT_EQ(settings.Get("ErrorCheck"), "0");
+}
+
+namespace {
+
+// The log notice's wait, in which the test lets a signal arrive.
+class SignalDuringWait : public LogNotice
+{
+public:
+    void showNotice() override {}
+    void waitSeconds(int) override
+    {
+        if (onWait)
+            onWait();
+    }
+    void showResult(bool) override {}
+    std::function<void()> onWait;
+};
+
+} // namespace
+
+TEST_F(StartupTest, AnExitDuringStartUpEndsInOrderOnce)
+{
+    enum class During { Question, Notice };
+    for (During during : {During::Question, During::Notice}) {
+        SCOPED_TRACE(during == During::Question ? "question" : "notice");
+        settings.clear();
+        settings.Save("LogMode", "1");
+        settings.Save("WorkingTime", "0830");
+        if (during == During::Notice)
+            settings.Save("FirstStart", "0");
+        Kalotrix::Options options{dir.path(), false, dir.file("kalotrix.lock"), "/usr/bin/kalotrix",
+                                  dir.file("autostart"), &messages};
+        Kalotrix app(clock, settings, options);
+        SignalDuringWait notice;
+        app.log().setNotice(&notice);
+        int finished = 0;
+        QObject::connect(&app, &Kalotrix::finished, [&] { ++finished; });
+        messages.answers = {MessageService::Answer::Yes}; // the wizard must not open after the signal
+        messages.whileAsking = [&] { app.requestExit(); };
+        notice.onWait = [&] { app.requestExit(); };
+
+        EXPECT_FALSE(app.Load());
+        messages.whileAsking = nullptr;
+        EXPECT_EQ(app.wizard(), nullptr);
+        EXPECT_EQ(settings.Get("ErrorCheck"), "1"); // no false crash report at the next start
+        EXPECT_EQ(app.tick(), nullptr);             // no clock timer runs
+        EXPECT_FALSE(app.clockWindow()->isVisible());
+        EXPECT_NE(settings.Get("FormVisible"), "false");
+        if (during == During::Question) {
+            EXPECT_NE(settings.Get("FirstStart"), "0"); // asked again next time
+        } else {
+            // The day was opened and written at the exit.
+            EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Montag, 14.12.2026", "Beginn"), "08:00:00");
+            EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Montag, 14.12.2026", "Ende"), "08:00:00");
+        }
+        settings.Save("ErrorCheck", "marker");
+        app.Unload(); // once only
+        EXPECT_EQ(settings.Get("ErrorCheck"), "marker");
+        EXPECT_EQ(finished, 0);
+        QFile::remove(dir.file("kalotrix.2026"));
+    }
+}
+
+TEST_F(StartupTest, ACheckpointWritesTheLogAndKeepsRunningTheExitWritesIt)
+{
+    settings.Save("LogMode", "1");
+    settings.Save("WorkingTime", "0830");
+    auto app = start();
+    int finished = 0;
+    QObject::connect(app.get(), &Kalotrix::finished, [&] { ++finished; });
+    const QString log = dir.file("kalotrix.2026");
+    clock.setTime(QTime(12, 0, 0));
+    app->commitData();
+    EXPECT_EQ(IniFile::readString(log, "Montag, 14.12.2026", "Ende"), "12:00:00");
+    EXPECT_EQ(settings.Get("ErrorCheck"), "0");
+    EXPECT_TRUE(app->clockWindow()->isVisible());
+    EXPECT_EQ(finished, 0);
+
+    clock.setTime(QTime(13, 15, 30));
+    app->requestExit();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(IniFile::readString(log, "Montag, 14.12.2026", "Ende"), "13:15:30");
+    EXPECT_EQ(IniFile::readString(log, "Montag, 14.12.2026", "Arbeitszeit"), "05:15");
+    EXPECT_EQ(settings.Get("ErrorCheck"), "1");
+}
+
+TEST_F(StartupTest, ALostSettingsStoreDoesNotMoveTheDaysBegin)
+{
+    settings.Save("LogMode", "1");
+    settings.Save("WorkingTime", "0830");
+    start()->Unload();
+    // The settings are gone (a store that could not be written); the log still holds the day.
+    settings.clear();
+    settings.Save("LogMode", "1");
+    settings.Save("WorkingTime", "0830");
+    settings.Save("FirstStart", "0");
+    clock.setTime(QTime(10, 0, 0));
+    auto app = start();
+    const QString log = dir.file("kalotrix.2026");
+    EXPECT_EQ(IniFile::readString(log, "Montag, 14.12.2026", "Beginn"), "08:00:00");
+    EXPECT_EQ(IniFile::readString(log, "Montag, 14.12.2026", "Arbeitszeit"), "02:00");
+    EXPECT_EQ(app->state().AbStunden, 8);
+    EXPECT_EQ(app->state().AeStunden, 16);
+    EXPECT_EQ(app->state().AeMinuten, 30);
 }

@@ -4,12 +4,16 @@
 #include "core/MemorySettingsStore.h"
 #include "core/PopUpService.h"
 #include "core/SoundService.h"
+#include "core/TrayIconState.h"
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
+#include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"
+#include "timelog/DayRecord.h"
+#include "timelog/LogNotice.h"
 #include "timelog/LogWriter.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +78,10 @@ protected:
         state.recomputePlannedMinutes();
         state.Meldung = 1;
         state.Signal = 1;
+        // The stored day, for a tick that starts a new day as a start would.
+        settings.Save("AbStunden", "8");
+        settings.Save("AeStunden", "16");
+        settings.Save("AeMinuten", "30");
     }
     // Ticks at each given time of the clock's day.
     void tickAt(std::initializer_list<QTime> times)
@@ -225,4 +233,265 @@ TEST(DesktopPlacement, SnapsToTheWorkArea)
     EXPECT_EQ(keepOnDesktop(QRect(4000, 4000, w, h), work, screen, true), QPoint(4000, 4000));
     // Large fonts: only kept inside the screen.
     EXPECT_EQ(keepOnDesktop(QRect(1250 * 15, 100, w, h), work, screen, false), QPoint(1280 * 15 - w, 100));
+}
+
+namespace {
+
+// The notice's wait, with a clock that moves while it waits.
+class MovingNotice : public LogNotice
+{
+public:
+    explicit MovingNotice(FakeClock& clock) : m_clock(clock) {}
+    void showNotice() override { ++shown; }
+    void waitSeconds(int seconds) override
+    {
+        ++waits;
+        m_clock.advance(seconds);
+        if (tickDuringWait)
+            tickDuringWait();
+    }
+    void showResult(bool opened) override { results.append(opened); }
+    int shown = 0;
+    int waits = 0;
+    QList<bool> results;
+    std::function<void()> tickDuringWait;
+
+private:
+    FakeClock& m_clock;
+};
+
+} // namespace
+
+class ClockTickDayTest : public ClockTickTest
+{
+protected:
+    ClockTickDayTest()
+    {
+        settings.Save("LogMode", "1");
+        settings.Save("WorkingTime", "0830");
+        state.LogMode = 1;
+        log.setNotice(&notice);
+    }
+    // Starts the day as start-up does.
+    void startAt(const QDateTime& t)
+    {
+        clock.set(t);
+        model.ActivateProgress();
+        log.ActivateLogfile();
+        model.LoadDayFromStore();
+    }
+    QString logged(const QDate& day, const char* key) const
+    {
+        return IniFile::readString(dir.file(QStringLiteral("kalotrix.%1").arg(day.year())),
+                                   DayRecord::sectionName(day), key);
+    }
+    int endOfWorkPopUps() const
+    {
+        int n = 0;
+        for (const PopUpCall& c : popUp.calls)
+            n += c.header == "Sie haben Feierabend!";
+        return n;
+    }
+
+    MovingNotice notice{clock};
+};
+
+// Each row starts the program, ticks, then moves the clock by the given
+// milliseconds before each further tick.
+TEST_F(ClockTickDayTest, EverySecondOnceAndEveryNewDayOpened)
+{
+    struct Row
+    {
+        const char* name;
+        QDateTime start;
+        QList<qint64> stepsMs;
+        int endOfWork; // end-of-work pop-ups seen
+        QDate newDay;         // a day whose log section must exist afterwards
+        const char* newBegin; // its Beginn
+        const char* oldEnd;   // the start day's Ende afterwards
+    };
+    const QDate fri(2026, 12, 18), sat(2026, 12, 19);
+    const QList<Row> rows = {
+        {"999 ms across the end of work", QDateTime(fri, QTime(16, 29, 59, 4)), {999}, 1, {}, "", nullptr},
+        {"ticks inside one second", QDateTime(fri, QTime(16, 29, 59, 950)), {40, 500, 400, 59}, 1, {}, "", nullptr},
+        {"a late tick skips the second", QDateTime(fri, QTime(16, 29, 58, 900)), {1200, 1000}, 1, {}, "", nullptr},
+        {"60 s late is caught up", QDateTime(fri, QTime(16, 29, 30)), {60000}, 1, {}, "", nullptr},
+        {"61 s late is a jump", QDateTime(fri, QTime(16, 29, 30)), {61000}, 0, {}, "", nullptr},
+        {"a jump of hours", QDateTime(fri, QTime(9, 0, 0)), {8 * 3600 * 1000}, 0, {}, "", nullptr},
+        {"through midnight, 999 ms ticks", QDateTime(fri, QTime(23, 58, 58, 500)),
+         {999, 999, 999, 999, 999, 999, 999, 999, 999, 999}, 0, {}, "", nullptr},
+        {"suspend 23:00 to 08:00", QDateTime(fri, QTime(23, 0, 0)), {9 * 3600 * 1000}, 0, sat, "08:00:00",
+         "23:00:00"},
+        {"suspend 23:59:30 to 00:01:15", QDateTime(fri, QTime(23, 59, 30)), {105000}, 0, sat, "00:01:15",
+         "23:59:30"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        // A fresh program for each row, without the notice's wait.
+        TempDir rowDir;
+        MemorySettingsStore rowSettings;
+        rowSettings.Save("LogMode", "1");
+        rowSettings.Save("WorkingTime", "0830");
+        WorkdayState st;
+        st.LogMode = 1;
+        st.Meldung = 1;
+        WorkdayModel rowModel{rowSettings, clock, st, messages};
+        LogWriter rowLog{rowSettings, clock, st, rowDir.path()};
+        RecordingPopUp rowPopUp;
+        RecordingFace rowFace;
+        ClockTick t{{clock, rowSettings, st, rowModel, rowLog, rowPopUp, sound, rowFace, rowDir.path()}};
+        clock.set(r.start);
+        rowModel.ActivateProgress();
+        rowLog.ActivateLogfile();
+        // The end of work lies at 16:30 on the days that test it.
+        st.AbStunden = 8;
+        st.AbMinuten = 0;
+        st.AeStunden = 16;
+        st.AeMinuten = 30;
+        st.recomputePlannedMinutes();
+        t.Tick();
+        for (qint64 ms : r.stepsMs) {
+            clock.advanceMs(ms);
+            t.Tick();
+        }
+        int popUps = 0;
+        for (const PopUpCall& c : rowPopUp.calls)
+            popUps += c.header == "Sie haben Feierabend!";
+        EXPECT_EQ(popUps, r.endOfWork);
+        const auto loggedRow = [&](const QDate& day, const char* key) {
+            return IniFile::readString(AppPaths::join(rowDir.path(), DayRecord::fileName(day.year())),
+                                       DayRecord::sectionName(day), key);
+        };
+        if (r.newDay.isValid()) {
+            EXPECT_EQ(loggedRow(r.newDay, "Beginn"), r.newBegin);
+            EXPECT_EQ(loggedRow(r.start.date(), "Ende"), r.oldEnd);
+            // The plan is today's, as at a start: the countdown shows today's end.
+            EXPECT_EQ(QTime(st.AbStunden, st.AbMinuten).toString("HH:mm"), QString(r.newBegin).left(5));
+            EXPECT_FALSE(rowFace.remaining.endOfWork);
+        }
+    }
+}
+
+TEST_F(ClockTickDayTest, RunningThroughMidnightKeepsThePlanAndOpensTheDay)
+{
+    startAt(QDateTime(QDate(2026, 12, 18), QTime(15, 0, 0)));
+    state.ABeginn = settings.Get("ABeginn");
+    clock.set(QDate(2026, 12, 18), QTime(23, 58, 59, 700));
+    tick.Tick();
+    for (int i = 0; i < 62; ++i) {
+        clock.advanceMs(999);
+        tick.Tick();
+    }
+    EXPECT_EQ(logged(QDate(2026, 12, 18), "Ende"), "23:59:00");
+    EXPECT_EQ(logged(QDate(2026, 12, 19), "Beginn"), "00:00:02"); // after the notice's two seconds
+    EXPECT_EQ(state.AbStunden, 15); // the plan is not renewed
+    EXPECT_EQ(notice.waits, 2);
+}
+
+TEST_F(ClockTickDayTest, NewYearsEveWritesTheNewYearsFile)
+{
+    startAt(QDateTime(QDate(2026, 12, 31), QTime(9, 0, 0)));
+    clock.set(QDate(2026, 12, 31), QTime(23, 58, 59, 600));
+    tick.Tick();
+    clock.advance(60); // a late tick: 23:59:00 is caught up
+    tick.Tick();
+    clock.set(QDate(2027, 1, 1), QTime(0, 0, 0, 599));
+    tick.Tick();
+    EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2027"), "Freitag, 01.01.2027", "Beginn"), "00:00:02");
+    EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Freitag, 01.01.2027", "Beginn"), "");
+    EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Donnerstag, 31.12.2026", "Ende"), "23:59:00");
+}
+
+TEST_F(ClockTickDayTest, TheNoticesWaitCrossingNewYearChoosesTheNewYearsFile)
+{
+    startAt(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
+    EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2027"), "Freitag, 01.01.2027", "Beginn"), "00:00:00");
+    EXPECT_FALSE(QFile::exists(dir.file("kalotrix.2026")));
+    EXPECT_EQ(state.LogFileName, "kalotrix.2027");
+}
+
+TEST_F(ClockTickDayTest, ATickDuringTheNoticesWaitIsCaughtUpNotReentered)
+{
+    startAt(QDateTime(QDate(2026, 12, 18), QTime(9, 0, 0)));
+    state.AbStunden = 23; // the end of work 00:01 comes during the wait
+    state.AeStunden = 24;
+    state.AeMinuten = 0;
+    state.recomputePlannedMinutes();
+    int reentries = 0;
+    clock.set(QDate(2026, 12, 18), QTime(23, 59, 59, 500));
+    tick.Tick();
+    notice.tickDuringWait = [&] {
+        ++reentries;
+        tick.Tick();
+    };
+    clock.advanceMs(600); // 00:00:00.100; the wait moves it to 00:00:02.100
+    tick.Tick();
+    notice.tickDuringWait = nullptr;
+    EXPECT_EQ(reentries, 1);
+    EXPECT_EQ(face.time, QTime(0, 0, 2)); // the time shown is the one after the wait
+    ASSERT_EQ(endOfWorkPopUps(), 1);
+    // The 24:00 end is announced on the next day, but the work ended on Friday.
+    EXPECT_TRUE(popUp.calls.last().text.endsWith(QString::fromUtf8("ein schönes Wochenende.")));
+    clock.advanceMs(1000);
+    tick.Tick(); // 00:00:03: the seconds 00:00:01 and 00:00:02 were handled once
+    EXPECT_EQ(endOfWorkPopUps(), 1);
+}
+
+TEST_F(ClockTickDayTest, YesterdaysNoBreakDoesNotMoveTodaysEnd)
+{
+    for (bool logOn : {true, false}) {
+        SCOPED_TRACE(logOn);
+        settings.Save("LogMode", logOn ? "1" : "0");
+        state.LogMode = logOn;
+        startAt(QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)));
+        settings.Save("Pause", "30");
+        messages.answers = {MessageService::Answer::Yes};
+        model.ToggleNoBreak();
+        ASSERT_EQ(state.NoBreak, 1);
+        ASSERT_EQ(settings.Get("AeModified"), "30");
+
+        // Midnight in a running program, and a start on the next day.
+        clock.set(QDate(2026, 12, 14), QTime(23, 59, 59));
+        tick.Tick();
+        clock.set(QDate(2026, 12, 15), QTime(0, 0, 0));
+        tick.Tick();
+        EXPECT_EQ(state.NoBreak, 0);
+        EXPECT_EQ(settings.Get("NoBreak"), "0");
+        EXPECT_EQ(settings.Get("AeModified"), "0");
+
+        settings.Save("NoBreak", "1");
+        settings.Save("AeModified", "30");
+        startAt(QDateTime(QDate(2026, 12, 16), QTime(8, 0, 0)));
+        state.NoBreak = settings.GetByte("NoBreak", 0); // as start-up reads it
+        EXPECT_EQ(state.NoBreak, 0);
+        EXPECT_EQ(settings.Get("AeModified"), "0");
+        messages.answers = {MessageService::Answer::Yes};
+        model.ToggleNoBreak(); // switches the break off today: earlier, never later
+        EXPECT_EQ(QTime(state.AeStunden, state.AeMinuten), QTime(16, 0));
+    }
+}
+
+TEST_F(ClockTickDayTest, ASettingsStoreThatCannotBeWrittenTurnsTheTrayRedOnce)
+{
+    startAt(QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)));
+    tick.Tick();
+    EXPECT_EQ(state.SettingsError, 0);
+    settings.setFailSaves(true);
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(1);
+        tick.Tick();
+    }
+    EXPECT_EQ(state.SettingsError, 1);
+    int notices = 0;
+    for (const PopUpCall& c : popUp.calls)
+        notices += c.header == "Einstellungen nicht gespeichert";
+    EXPECT_EQ(notices, 1);
+    TrayIconState tray;
+    const TrayIconState::Picture picture =
+        tray.UpdateTrayIcon(state, face.remaining.trayText, clock.time(), true).picture;
+    EXPECT_TRUE(picture == TrayIconState::Picture::Red1 || picture == TrayIconState::Picture::Red2);
+    settings.setFailSaves(false);
+    clock.advance(1);
+    tick.Tick();
+    EXPECT_EQ(state.SettingsError, 0);
 }

@@ -15,6 +15,7 @@ public:
     void set(const QDate& d, const QTime& t) { m_now = QDateTime(d, t); }
     void setTime(const QTime& t) { m_now = QDateTime(m_now.date(), t); }
     void advance(qint64 seconds) { m_now = m_now.addSecs(seconds); }
+    void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }
 
 private:
     QDateTime m_now;

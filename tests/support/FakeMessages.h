@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Answers questions from a script and records every text shown.
 class FakeMessages : public MessageService
 {
@@ -15,11 +17,15 @@ public:
     QList<Answer> answers; // taken from the front; Yes when empty
     QStringList asked;
     QStringList informed;
+    // Runs while a question is open, as a signal arriving then would.
+    std::function<void()> whileAsking;
 
 private:
     Answer next(const QString& text)
     {
         asked.append(text);
+        if (whileAsking)
+            whileAsking();
         return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
     }
 };
