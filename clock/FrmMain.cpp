@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainterPath>
@@ -347,15 +348,20 @@ void FrmMain::showRemaining(const WorkdayModel::Remaining& remaining)
 
 void FrmMain::keepOnDesktop()
 {
-    const QScreen* scr = screen();
+    // The screen that holds the window's middle; one it was dragged off
+    // entirely still belongs to the screen it was on.
+    const QRect frame = frameGeometry();
+    const QScreen* scr = QGuiApplication::screenAt(frame.center());
+    if (!scr)
+        scr = screen();
     if (!scr)
         return;
     m_s.state.WorkArea = scr->availableGeometry();
     const bool smallFonts = scr->logicalDotsPerInch() <= 96.5;
-    const QRect frame = frameGeometry();
-    const QRect inTwips(frame.x() * kTwips, frame.y() * kTwips, frame.width() * kTwips, frame.height() * kTwips);
+    const QRect inTwips(frame.x() * kTwips, frame.y() * kTwips, frame.width() * kTwips,
+                        frame.height() * kTwips);
     const QPoint target =
-        DesktopPlacement::keepOnDesktop(inTwips, m_s.state.WorkArea, scr->geometry().size(), smallFonts);
+        DesktopPlacement::keepOnDesktop(inTwips, m_s.state.WorkArea, scr->geometry(), smallFonts);
     if (target != inTwips.topLeft())
         move(target / kTwips);
 }
