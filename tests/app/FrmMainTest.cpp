@@ -73,6 +73,31 @@ TEST_F(FrmMainTest, TickShowsTimeAndRemaining)
     EXPECT_EQ(tray, "Noch 2:30 Std. bis zum Feierabend um 16:30 Uhr ");
 }
 
+TEST_F(FrmMainTest, FeierabendFitsItsBarWhateverTheWindowsFont)
+{
+    // A desktop font larger than the bar's own.
+    window.setFont(QFont("DejaVu Sans", 11));
+    ProBar* bar = window.endOfWorkBar();
+    bar->setMaxValue(510);
+    bar->setValue(0);
+    bar->setCaption("Feierabend!");
+    const QFontMetrics fm(bar->font());
+    EXPECT_LT(bar->font().pointSizeF(), 9);
+    const QImage& img = bar->bitmap();
+    ASSERT_EQ(img.width(), 68);
+    const int left = bar->LabelX();
+    const int right = left + fm.horizontalAdvance("Feierabend!");
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, img.width());
+    // The "!" leaves ink behind "Feierabend".
+    const QColor yellow(255, 255, 0);
+    bool exclamation = false;
+    for (int x = left + fm.horizontalAdvance("Feierabend"); x < std::min(right, img.width()); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            exclamation |= img.pixelColor(x, y) != yellow;
+    EXPECT_TRUE(exclamation);
+}
+
 TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
 {
     QStringList names;
