@@ -1,5 +1,6 @@
 #include "clock/FrmMain.h"
 #include "clock/ProBar.h"
+#include "clock/TrayIcon.h"
 #include "clock/XProgBar.h"
 #include "core/MemorySettingsStore.h"
 #include "core/WorkdayModel.h"
@@ -17,6 +18,19 @@
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A tray that comes and goes at the test's word.
+class FakeTray : public TrayIcon
+{
+public:
+    using TrayIcon::TrayIcon;
+    bool trayAvailable() const override { return present; }
+    bool present = true;
+};
+
+} // namespace
 
 class FrmMainTest : public ::testing::Test
 {
@@ -201,4 +215,44 @@ TEST_F(FrmMainTest, WindowDraggedHalfOffTheRightSnapsBack)
     EXPECT_EQ(window.frameGeometry().right(), area.right());
     EXPECT_EQ(window.y(), 200);
     EXPECT_EQ(state.WorkArea, area);
+}
+
+TEST_F(FrmMainTest, TrayComingBackGivesTheClockTheVisibilityTheUserChose)
+{
+    struct Case
+    {
+        const char* what;
+        bool chosen; // FormVisible at start
+        bool trayAtStart;
+        bool click;   // a click on the icon before the tray goes
+        bool visible; // once the tray is back
+    };
+    const Case cases[] = {
+        {"hidden, started before the tray", false, false, false, false},
+        {"visible, started before the tray", true, false, false, true},
+        {"hidden, the tray restarts", false, true, false, false},
+        {"hidden, then shown by a click", false, true, true, true},
+        {"visible, then hidden by a click", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.hide();
+        FakeTray tray(state, clock, window);
+        tray.present = c.trayAtStart;
+        tray.AddTrayIcon(c.chosen);
+        EXPECT_EQ(window.isVisible(), c.chosen || !c.trayAtStart);
+        if (c.click)
+            tray.toggleClock();
+        tray.present = false;
+        tray.RestoreTrayIcon();
+        EXPECT_TRUE(window.isVisible()); // reachable without a tray
+        tray.present = true;
+        tray.RestoreTrayIcon();
+        EXPECT_EQ(window.isVisible(), c.visible);
+        EXPECT_EQ(tray.formVisible(), c.visible);
+        // Once restored, the timer leaves the clock alone.
+        window.setVisible(!c.visible);
+        tray.RestoreTrayIcon();
+        EXPECT_EQ(window.isVisible(), !c.visible);
+    }
 }
