@@ -170,8 +170,9 @@ void FrmMain::buildMenu()
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuArbeitszeit"), QStringLiteral("Arbeitszeit...")),
             &QAction::triggered, this, &FrmMain::workingHoursMenuTriggered);
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn6"));
-    connect(addAction(&m_mnuPopup, QStringLiteral("MnuAutomatic"), QStringLiteral("Mit Windows starten"), true),
-            &QAction::triggered, this, [this] { m_s.autostart.toggle(); });
+    connect(
+        addAction(&m_mnuPopup, QStringLiteral("MnuAutomatic"), QStringLiteral("Beim Anmelden starten"), true),
+        &QAction::triggered, this, [this] { m_s.autostart.toggle(); });
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuOnTop"), QStringLiteral("Immer im Vordergrund"), true),
             &QAction::triggered, this, &FrmMain::MnuOnTop);
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuMeldung"), QStringLiteral("Meldung bei Feierabend"), true),

@@ -122,6 +122,11 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
                                   "MnuSchriftfarbe", "MnuFenster", "MnuWecker", "MnuArbeitszeit", "MnuAutomatic",
                                   "MnuOnTop", "MnuMeldung", "MnuSignal", "MnuBeenden"}));
     EXPECT_EQ(window.action("MnuName")->text(), "Kalotrix 1.5.3");
+    // This is no Windows program: the autostart comes with the session.
+    EXPECT_EQ(window.action("MnuAutomatic")->text(), "Beim Anmelden starten");
+    for (const QAction* a : window.menu()->findChildren<QAction*>())
+        EXPECT_FALSE(a->text().contains("Windows")) << a->text().toStdString();
+    EXPECT_TRUE(TempDir::read(KALOTRIX_SOURCE_DIR "/help/topic-10.html").contains("Beim Anmelden starten"));
 
     state.Meldung = 1;
     state.NoBreak = 1;
