@@ -132,7 +132,8 @@ TEST(FrmPopUp, SharpOnAScreenWithTwoPixelsPerPoint)
         GTEST_SKIP() << "device pixel ratio " << popUp.devicePixelRatioF();
     EXPECT_EQ(popUp.bitmap().size(), QSize(866, 200));
     const QColor key = PopUpPictures::keyColour();
-    EXPECT_EQ(popUp.mask(), KeyColourRegion(PopUpPictures::balloon(1), key, popUp.size()));
+    // The same shape, in points, as at one pixel per point.
+    EXPECT_EQ(popUp.mask(), KeyColourRegion(PopUpPictures::balloon(1), key, PopUpPictures::balloon(1).size()));
     const QImage shown = popUp.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(866, 200));
     EXPECT_GT(finerBlocks(shown, QRect(10, 8, 18, 18), 2), 20);

@@ -148,8 +148,9 @@ TEST(SingleInstance, DefaultLockPath)
         EXPECT_EQ(path, d.file(QString::fromLatin1(c.expected).arg(c.uid)));
         const QString folder = QFileInfo(path).path();
         EXPECT_TRUE(QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink());
-        if (folder.startsWith(d.file("tmp")))
+        if (folder.startsWith(d.file("tmp"))) {
             EXPECT_EQ(modeOf(folder), 0700u);
+        }
     }
     // Where only another user's runtime folder is in the way, the private folder serves.
     if (geteuid() == 0) {
