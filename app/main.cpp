@@ -11,11 +11,10 @@
 
 int main(int argc, char* argv[])
 {
-    // Always-on-top and window shapes need X11: under Wayland run through XWayland.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // Always-on-top and window shapes need X11, so XWayland comes first; a
+    // session without it still gets the clock through Wayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     // The program speaks German: so do Qt's own dialogs (file, colour, print).

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainterPath>
@@ -169,8 +170,9 @@ void FrmMain::buildMenu()
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuArbeitszeit"), QStringLiteral("Arbeitszeit...")),
             &QAction::triggered, this, &FrmMain::workingHoursMenuTriggered);
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn6"));
-    connect(addAction(&m_mnuPopup, QStringLiteral("MnuAutomatic"), QStringLiteral("Mit Windows starten"), true),
-            &QAction::triggered, this, [this] { m_s.autostart.toggle(); });
+    connect(
+        addAction(&m_mnuPopup, QStringLiteral("MnuAutomatic"), QStringLiteral("Beim Anmelden starten"), true),
+        &QAction::triggered, this, [this] { m_s.autostart.toggle(); });
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuOnTop"), QStringLiteral("Immer im Vordergrund"), true),
             &QAction::triggered, this, &FrmMain::MnuOnTop);
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuMeldung"), QStringLiteral("Meldung bei Feierabend"), true),
@@ -347,15 +349,20 @@ void FrmMain::showRemaining(const WorkdayModel::Remaining& remaining)
 
 void FrmMain::keepOnDesktop()
 {
-    const QScreen* scr = screen();
+    // The screen that holds the window's middle; one it was dragged off
+    // entirely still belongs to the screen it was on.
+    const QRect frame = frameGeometry();
+    const QScreen* scr = QGuiApplication::screenAt(frame.center());
+    if (!scr)
+        scr = screen();
     if (!scr)
         return;
     m_s.state.WorkArea = scr->availableGeometry();
     const bool smallFonts = scr->logicalDotsPerInch() <= 96.5;
-    const QRect frame = frameGeometry();
-    const QRect inTwips(frame.x() * kTwips, frame.y() * kTwips, frame.width() * kTwips, frame.height() * kTwips);
+    const QRect inTwips(frame.x() * kTwips, frame.y() * kTwips, frame.width() * kTwips,
+                        frame.height() * kTwips);
     const QPoint target =
-        DesktopPlacement::keepOnDesktop(inTwips, m_s.state.WorkArea, scr->geometry().size(), smallFonts);
+        DesktopPlacement::keepOnDesktop(inTwips, m_s.state.WorkArea, scr->geometry(), smallFonts);
     if (target != inTwips.topLeft())
         move(target / kTwips);
 }

@@ -55,13 +55,7 @@ FrmPopUp::FrmPopUp(const Clock& clock, QWidget* parent)
     setFixedSize(windowSize());
     setMouseTracking(true);
 
-    // The picture on the key colour, which also fills the strip it leaves.
-    m_bitmap = QImage(windowSize(), QImage::Format_RGB32);
-    m_bitmap.fill(PopUpPictures::keyColour());
-    {
-        QPainter p(&m_bitmap);
-        p.drawImage(0, 0, PopUpPictures::balloon());
-    }
+    paintBitmap(devicePixelRatioF());
 
     m_lblHeader = makeLabel(this, QRect(33, 9, 364, 16), QStringLiteral("Titel der Meldung"), true);
     m_lblText = makeLabel(this, QRect(18, 27, 400, 43), QStringLiteral("Text der Meldung."), false);
@@ -77,6 +71,17 @@ FrmPopUp::FrmPopUp(const Clock& clock, QWidget* parent)
 
     MakeWindowRegion(*this, m_bitmap, PopUpPictures::keyColour());
     SkipTaskbar(*this);
+}
+
+void FrmPopUp::paintBitmap(qreal dpr)
+{
+    // The picture on the key colour, which also fills the strip it leaves;
+    // with as many pixels as the screen has, so that it stays sharp.
+    m_bitmap = QImage(windowSize() * dpr, QImage::Format_RGB32);
+    m_bitmap.setDevicePixelRatio(dpr);
+    m_bitmap.fill(PopUpPictures::keyColour());
+    QPainter p(&m_bitmap);
+    p.drawImage(0, 0, PopUpPictures::balloon(dpr));
 }
 
 void FrmPopUp::setHeader(const QString& header)
@@ -142,13 +147,16 @@ void FrmPopUp::highlightCloseButton(bool on)
     if (on == closeButtonHighlighted())
         return;
     if (on)
-        m_imgButton->setPixmap(QPixmap::fromImage(PopUpPictures::hoverCross()));
+        m_imgButton->setPixmap(QPixmap::fromImage(PopUpPictures::hoverCross(devicePixelRatioF())));
     else
         m_imgButton->clear();
 }
 
 void FrmPopUp::paintEvent(QPaintEvent*)
 {
+    // Moved to a screen of another pixel ratio: the shape stays, the picture is painted anew.
+    if (m_bitmap.devicePixelRatio() != devicePixelRatioF())
+        paintBitmap(devicePixelRatioF());
     QPainter p(this);
     p.drawImage(0, 0, m_bitmap);
 }

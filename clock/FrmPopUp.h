@@ -34,6 +34,8 @@ public:
 
     // Whether the close button shows its hover picture.
     bool closeButtonHighlighted() const;
+    // The balloon as painted last, at the screen's device pixel ratio.
+    const QImage& bitmap() const { return m_bitmap; }
 
 signals:
     // A left click on the balloon, with the title it showed.
@@ -49,6 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void paintBitmap(qreal devicePixelRatio);
     void highlightCloseButton(bool on);
     void armTimer();
 

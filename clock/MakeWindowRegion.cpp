@@ -1,5 +1,7 @@
 #include "clock/MakeWindowRegion.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QWidget>
 #include <vector>
 
@@ -18,7 +20,19 @@ QRegion KeyColourRegion(const QImage& bitmap, const QColor& key, const QSize& si
 {
     if (size.isEmpty())
         return QRegion();
-    const QImage image = bitmap.convertToFormat(QImage::Format_RGB32);
+    QImage image = bitmap.convertToFormat(QImage::Format_RGB32);
+    const qreal dpr = bitmap.devicePixelRatio();
+    if (dpr != 1) {
+        // The shape is in points: each takes the first device pixel that is its own.
+        const auto device = [dpr](int v) { return int(std::ceil(v * dpr)); };
+        QImage points(int(image.width() / dpr), int(image.height() / dpr), QImage::Format_RGB32);
+        for (int y = 0; y < points.height(); ++y)
+            for (int x = 0; x < points.width(); ++x)
+                points.setPixel(x, y,
+                                image.pixel(std::min(device(x), image.width() - 1),
+                                            std::min(device(y), image.height() - 1)));
+        image = points;
+    }
     const QRgb keyRgb = key.rgb() & 0x00FFFFFF;
     const int w = size.width();
     const int h = size.height();

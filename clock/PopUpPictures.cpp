@@ -1,19 +1,28 @@
 #include "clock/PopUpPictures.h"
 
+#include <algorithm>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-const QImage& PopUpPictures::balloon()
+QImage PopUpPictures::balloon(qreal devicePixelRatio)
 {
-    static const QImage picture = paintBalloon();
-    return picture;
+    // Painted once per ratio; QImage shares the pixels.
+    static QHash<qreal, QImage> pictures;
+    auto it = pictures.find(devicePixelRatio);
+    if (it == pictures.end())
+        it = pictures.insert(devicePixelRatio, paintBalloon(devicePixelRatio));
+    return *it;
 }
 
-const QImage& PopUpPictures::hoverCross()
+QImage PopUpPictures::hoverCross(qreal devicePixelRatio)
 {
-    static const QImage picture = paintHoverCross();
-    return picture;
+    static QHash<qreal, QImage> pictures;
+    auto it = pictures.find(devicePixelRatio);
+    if (it == pictures.end())
+        it = pictures.insert(devicePixelRatio, paintHoverCross(devicePixelRatio));
+    return *it;
 }
 
 namespace {
@@ -29,14 +38,16 @@ void drawCross(QPainter& p, const QRectF& box, qreal inset, const QPen& pen)
 
 } // namespace
 
-QImage PopUpPictures::paintBalloon()
+QImage PopUpPictures::paintBalloon(qreal dpr)
 {
     constexpr int width = 431;
     constexpr int height = 99;
     constexpr qreal bodyBottom = 80.5;
     constexpr qreal radius = 9;
+    const QColor outlineColour(40, 40, 40);
 
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(width, height) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -54,7 +65,7 @@ QImage PopUpPictures::paintBalloon()
     QLinearGradient face(0, 0, 0, height);
     face.setColorAt(0.0, QColor(255, 255, 240));
     face.setColorAt(1.0, QColor(255, 248, 196));
-    p.setPen(QPen(QColor(40, 40, 40), 1.0));
+    p.setPen(QPen(outlineColour, 1.0));
     p.setBrush(face);
     p.drawPath(outline);
 
@@ -79,22 +90,49 @@ QImage PopUpPictures::paintBalloon()
     // The window shape knows only inside and outside: edge pixels that are
     // mostly clear become key colour, the others opaque.
     const QRgb key = keyColour().rgb();
-    QImage out(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
+    if (dpr == 1) {
+        QImage out(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const QRgb s = src[x];
+                dst[x] = qAlpha(s) < 128 ? key : (qUnpremultiply(s) | 0xFF000000u);
+            }
+        }
+        return out;
+    }
+    // The shape comes from the picture at one pixel per point. Finer pixels
+    // inside it that the outline only touches lie on the outline's side.
+    const QImage shape = balloon(1);
+    QImage out(image.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(dpr);
+    const QRgb under = outlineColour.rgb();
+    for (int y = 0; y < out.height(); ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* inShape =
+            reinterpret_cast<const QRgb*>(shape.constScanLine(std::min(int(y / dpr), height - 1)));
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < out.width(); ++x) {
+            if (inShape[std::min(int(x / dpr), width - 1)] == key) {
+                dst[x] = key;
+                continue;
+            }
             const QRgb s = src[x];
-            dst[x] = qAlpha(s) < 128 ? key : (qUnpremultiply(s) | 0xFF000000u);
+            const int a = qAlpha(s);
+            const auto blend = [&](int c, int u) { return c + (u * (255 - a) + 127) / 255; };
+            dst[x] = qRgb(blend(qRed(s), qRed(under)), blend(qGreen(s), qGreen(under)),
+                          blend(qBlue(s), qBlue(under)));
         }
     }
     return out;
 }
 
-QImage PopUpPictures::paintHoverCross()
+QImage PopUpPictures::paintHoverCross(qreal dpr)
 {
     const QRect box = QRect(QPoint(0, 0), closeButton().size());
-    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);

@@ -15,11 +15,14 @@ public:
 
     // 431 x 99: a light yellow speech balloon with an information symbol,
     // the grey close cross and a tail at the bottom right, on the key colour.
-    static const QImage& balloon();
+    // At a device pixel ratio above 1 it is painted with that many pixels per
+    // point, while its outline, and so the key colour, keeps whole points: the
+    // window's shape has no finer steps.
+    static QImage balloon(qreal devicePixelRatio = 1);
     // 18 x 18: an orange square with a white cross, shown under the mouse.
-    static const QImage& hoverCross();
+    static QImage hoverCross(qreal devicePixelRatio = 1);
 
 private:
-    static QImage paintBalloon();
-    static QImage paintHoverCross();
+    static QImage paintBalloon(qreal devicePixelRatio);
+    static QImage paintHoverCross(qreal devicePixelRatio);
 };

@@ -23,6 +23,14 @@ int roundEven(double x)
 
 ProBar::ProBar(QWidget* parent) : QWidget(parent), m_backColor(ColorValue::ButtonFace)
 {
+    // The bar's own small font, not the window's: "Feierabend!" has to fit the
+    // clock's 68 pixels. Liberation Sans keeps Arial's narrow widths.
+    QFont f;
+    f.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(8.25);
+    setFont(f);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);

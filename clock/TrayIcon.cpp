@@ -79,22 +79,34 @@ void TrayIcon::AddTrayIcon(bool visible)
 {
     m_icon.show();
     m_timer3.start();
-    if (visible || !trayAvailable())
+    m_formVisible = visible;
+    m_shownForMissingTray = false;
+    if (visible) {
         m_main.show();
-    else
+    } else if (!trayAvailable()) {
+        m_main.show();
+        m_shownForMissingTray = true;
+    } else {
         m_main.hide();
+    }
 }
 
 void TrayIcon::RestoreTrayIcon()
 {
     if (!trayAvailable()) {
         // Without a tray a hidden clock could never be reached again.
-        if (!m_main.isVisible())
+        if (!m_main.isVisible()) {
             m_main.show();
+            m_shownForMissingTray = true;
+        }
         return;
     }
     if (!m_icon.isVisible())
         m_icon.show();
+    if (m_shownForMissingTray) {
+        m_shownForMissingTray = false;
+        m_main.setVisible(m_formVisible);
+    }
 }
 
 void TrayIcon::RemoveTrayIcon()
@@ -125,7 +137,9 @@ void TrayIcon::UpdateTrayIcon(const QString& text)
 
 void TrayIcon::toggleClock()
 {
-    if (m_main.isVisible()) {
+    m_shownForMissingTray = false;
+    m_formVisible = !m_main.isVisible();
+    if (!m_formVisible) {
         m_main.hide();
     } else {
         m_main.show();

@@ -27,7 +27,9 @@ public:
     void AddTrayIcon(bool visible);
     // Picture and tooltip for this tick's tray text.
     void UpdateTrayIcon(const QString& text);
-    // Puts the icon back after the tray came back (every 5 seconds).
+    // Puts the icon back after the tray came back (every 5 seconds). While
+    // there is no tray the clock shows; once the tray is back, the clock
+    // is shown or hidden again as the user chose.
     void RestoreTrayIcon();
     void RemoveTrayIcon();
     // The blinking stops: the second pictures become the first ones.
@@ -35,7 +37,10 @@ public:
 
     // The left click: hides the clock, or shows it and brings it in front once.
     void toggleClock();
-    bool trayAvailable() const;
+    // What the user chose last, at start or by a click on the icon, whatever
+    // a missing tray forces.
+    bool formVisible() const { return m_formVisible; }
+    virtual bool trayAvailable() const;
     TrayIconState::Picture picture() const { return m_picture; }
     QString toolTip() const { return m_icon.toolTip(); }
     QTimer& timer3() { return m_timer3; }
@@ -51,6 +56,9 @@ private:
     QSystemTrayIcon m_icon;
     TrayIconState m_logic;
     TrayIconState::Picture m_picture = TrayIconState::Picture::None;
+    bool m_formVisible = true;
+    // Shown only because there was no tray to reach it from.
+    bool m_shownForMissingTray = false;
     bool m_noFlash = false;
     QTimer m_timer3;
 };

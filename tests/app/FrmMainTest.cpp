@@ -1,5 +1,6 @@
 #include "clock/FrmMain.h"
 #include "clock/ProBar.h"
+#include "clock/TrayIcon.h"
 #include "clock/XProgBar.h"
 #include "core/MemorySettingsStore.h"
 #include "core/WorkdayModel.h"
@@ -17,6 +18,19 @@
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A tray that comes and goes at the test's word.
+class FakeTray : public TrayIcon
+{
+public:
+    using TrayIcon::TrayIcon;
+    bool trayAvailable() const override { return present; }
+    bool present = true;
+};
+
+} // namespace
 
 class FrmMainTest : public ::testing::Test
 {
@@ -73,6 +87,31 @@ TEST_F(FrmMainTest, TickShowsTimeAndRemaining)
     EXPECT_EQ(tray, "Noch 2:30 Std. bis zum Feierabend um 16:30 Uhr ");
 }
 
+TEST_F(FrmMainTest, FeierabendFitsItsBarWhateverTheWindowsFont)
+{
+    // A desktop font larger than the bar's own.
+    window.setFont(QFont("DejaVu Sans", 11));
+    ProBar* bar = window.endOfWorkBar();
+    bar->setMaxValue(510);
+    bar->setValue(0);
+    bar->setCaption("Feierabend!");
+    const QFontMetrics fm(bar->font());
+    EXPECT_LT(bar->font().pointSizeF(), 9);
+    const QImage& img = bar->bitmap();
+    ASSERT_EQ(img.width(), 68);
+    const int left = bar->LabelX();
+    const int right = left + fm.horizontalAdvance("Feierabend!");
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, img.width());
+    // The "!" leaves ink behind "Feierabend".
+    const QColor yellow(255, 255, 0);
+    bool exclamation = false;
+    for (int x = left + fm.horizontalAdvance("Feierabend"); x < std::min(right, img.width()); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            exclamation |= img.pixelColor(x, y) != yellow;
+    EXPECT_TRUE(exclamation);
+}
+
 TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
 {
     QStringList names;
@@ -83,6 +122,11 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
                                   "MnuSchriftfarbe", "MnuFenster", "MnuWecker", "MnuArbeitszeit", "MnuAutomatic",
                                   "MnuOnTop", "MnuMeldung", "MnuSignal", "MnuBeenden"}));
     EXPECT_EQ(window.action("MnuName")->text(), "Kalotrix 1.5.3");
+    // This is no Windows program: the autostart comes with the session.
+    EXPECT_EQ(window.action("MnuAutomatic")->text(), "Beim Anmelden starten");
+    for (const QAction* a : window.menu()->findChildren<QAction*>())
+        EXPECT_FALSE(a->text().contains("Windows")) << a->text().toStdString();
+    EXPECT_TRUE(TempDir::read(KALOTRIX_SOURCE_DIR "/help/topic-10.html").contains("Beim Anmelden starten"));
 
     state.Meldung = 1;
     state.NoBreak = 1;
@@ -176,4 +220,44 @@ TEST_F(FrmMainTest, WindowDraggedHalfOffTheRightSnapsBack)
     EXPECT_EQ(window.frameGeometry().right(), area.right());
     EXPECT_EQ(window.y(), 200);
     EXPECT_EQ(state.WorkArea, area);
+}
+
+TEST_F(FrmMainTest, TrayComingBackGivesTheClockTheVisibilityTheUserChose)
+{
+    struct Case
+    {
+        const char* what;
+        bool chosen; // FormVisible at start
+        bool trayAtStart;
+        bool click;   // a click on the icon before the tray goes
+        bool visible; // once the tray is back
+    };
+    const Case cases[] = {
+        {"hidden, started before the tray", false, false, false, false},
+        {"visible, started before the tray", true, false, false, true},
+        {"hidden, the tray restarts", false, true, false, false},
+        {"hidden, then shown by a click", false, true, true, true},
+        {"visible, then hidden by a click", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.hide();
+        FakeTray tray(state, clock, window);
+        tray.present = c.trayAtStart;
+        tray.AddTrayIcon(c.chosen);
+        EXPECT_EQ(window.isVisible(), c.chosen || !c.trayAtStart);
+        if (c.click)
+            tray.toggleClock();
+        tray.present = false;
+        tray.RestoreTrayIcon();
+        EXPECT_TRUE(window.isVisible()); // reachable without a tray
+        tray.present = true;
+        tray.RestoreTrayIcon();
+        EXPECT_EQ(window.isVisible(), c.visible);
+        EXPECT_EQ(tray.formVisible(), c.visible);
+        // Once restored, the timer leaves the clock alone.
+        window.setVisible(!c.visible);
+        tray.RestoreTrayIcon();
+        EXPECT_EQ(window.isVisible(), !c.visible);
+    }
 }

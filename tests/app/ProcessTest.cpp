@@ -217,3 +217,25 @@ TEST_F(ProcessTest, SigtermDuringTheStartUpQuestionEndsOnceAndInOrder)
     EXPECT_EQ(stored("FirstStart"), "1");  // the question comes again
     EXPECT_NE(stored("FormVisible"), "false");
 }
+
+TEST_F(ProcessTest, WithoutAnXServerWaylandIsTriedNext)
+{
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.insert("WAYLAND_DISPLAY", "kalotrix-test-none");
+    QProcess p;
+    start(p);
+    // Neither X nor Wayland answers here: only the attempts can be seen.
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_TRUE(err.contains("plugin \"wayland\"")) << err.toStdString();
+
+    // A platform the user chose is kept.
+    env.insert("QT_QPA_PLATFORM", "kalotrix-test-none");
+    QProcess chosen;
+    start(chosen);
+    ASSERT_TRUE(chosen.waitForFinished(20000));
+    const QByteArray chosenErr = chosen.readAllStandardError();
+    EXPECT_TRUE(chosenErr.contains("plugin \"kalotrix-test-none\"")) << chosenErr.toStdString();
+    EXPECT_FALSE(chosenErr.contains("plugin \"xcb\"")) << chosenErr.toStdString();
+}

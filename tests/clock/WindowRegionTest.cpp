@@ -6,6 +6,27 @@
 #include <gtest/gtest.h>
 #include <QRandomGenerator>
 
+namespace {
+
+// Blocks of dpr x dpr pixels that are not all of one colour: detail that a
+// picture scaled up from one pixel per point cannot have.
+int finerBlocks(const QImage& image, const QRect& points, int dpr)
+{
+    int count = 0;
+    for (int y = points.top(); y <= points.bottom(); ++y)
+        for (int x = points.left(); x <= points.right(); ++x) {
+            const QRgb first = image.pixel(x * dpr, y * dpr);
+            bool uniform = true;
+            for (int dy = 0; dy < dpr; ++dy)
+                for (int dx = 0; dx < dpr; ++dx)
+                    uniform &= image.pixel(x * dpr + dx, y * dpr + dy) == first;
+            count += uniform ? 0 : 1;
+        }
+    return count;
+}
+
+} // namespace
+
 TEST(KeyColourRegion, RunsGiveTheSameRegionAsRemovingKeyPixelsOneByOne)
 {
     const QColor key(255, 0, 255);
@@ -56,6 +77,33 @@ TEST(PopUpPictures, SizesAndKeyColour)
     EXPECT_EQ(PopUpPictures::hoverCross().size(), QSize(18, 18));
 }
 
+TEST(PopUpPictures, SharpAtTwiceThePixelsWithTheSameShape)
+{
+    const QColor key = PopUpPictures::keyColour();
+    const QImage one = PopUpPictures::balloon(1);
+    const QImage two = PopUpPictures::balloon(2);
+    EXPECT_EQ(two.size(), QSize(862, 198));
+    EXPECT_EQ(two.devicePixelRatio(), 2.0);
+    EXPECT_EQ(two.deviceIndependentSize(), QSizeF(431, 99));
+    // The information symbol and the close cross carry detail finer than a point.
+    EXPECT_GT(finerBlocks(two, QRect(10, 8, 18, 18), 2), 20);
+    EXPECT_GT(finerBlocks(two, PopUpPictures::closeButton(), 2), 10);
+    // Key colour only in whole points, exactly where the window is cut.
+    for (int y = 0; y < 99; ++y)
+        for (int x = 0; x < 431; ++x) {
+            const bool cut = one.pixelColor(x, y) == key;
+            for (const QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+                ASSERT_EQ(two.pixelColor(2 * x + d.x(), 2 * y + d.y()) == key, cut) << x << "," << y;
+        }
+    const QSize window(433, 100);
+    EXPECT_EQ(KeyColourRegion(two, key, window), KeyColourRegion(one, key, window));
+
+    const QImage cross = PopUpPictures::hoverCross(2);
+    EXPECT_EQ(cross.size(), QSize(36, 36));
+    EXPECT_EQ(cross.devicePixelRatio(), 2.0);
+    EXPECT_GT(finerBlocks(cross, QRect(0, 0, 18, 18), 2), 10);
+}
+
 TEST(FrmPopUp, IsCutToTheBalloon)
 {
     FakeClock clock;
@@ -73,4 +121,25 @@ TEST(FrmPopUp, IsCutToTheBalloon)
     for (int x = 300; x < 431; ++x)
         tailInLastRows |= shape.contains(QPoint(x, 96));
     EXPECT_TRUE(tailInLastRows);
+}
+
+// Runs in the program that has a screen of two pixels per point.
+TEST(FrmPopUp, SharpOnAScreenWithTwoPixelsPerPoint)
+{
+    FakeClock clock;
+    FrmPopUp popUp(clock);
+    if (popUp.devicePixelRatioF() != 2)
+        GTEST_SKIP() << "device pixel ratio " << popUp.devicePixelRatioF();
+    EXPECT_EQ(popUp.bitmap().size(), QSize(866, 200));
+    const QColor key = PopUpPictures::keyColour();
+    // The same shape, in points, as at one pixel per point.
+    EXPECT_EQ(popUp.mask(), KeyColourRegion(PopUpPictures::balloon(1), key, PopUpPictures::balloon(1).size()));
+    const QImage shown = popUp.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(866, 200));
+    EXPECT_GT(finerBlocks(shown, QRect(10, 8, 18, 18), 2), 20);
+    // No key colour shows inside the shape.
+    for (const QRect& r : popUp.mask())
+        for (int y = r.top() * 2; y <= r.bottom() * 2 + 1; ++y)
+            for (int x = r.left() * 2; x <= r.right() * 2 + 1; ++x)
+                ASSERT_NE(shown.pixelColor(x, y), key) << x << "," << y;
 }

@@ -217,22 +217,48 @@ TEST_F(ClockTickTest, LogRunsThroughMidnightAndWritesPeriodically)
     EXPECT_EQ(IniFile::readString(year, "Samstag, 19.12.2026", "Beginn"), "00:00:00");
 }
 
-TEST(DesktopPlacement, SnapsToTheWorkArea)
+TEST(DesktopPlacement, KeepsTheWindowOnItsScreen)
 {
-    const QRect work(0, 0, 1280, 1000); // a panel below
-    const QSize screen(1280, 1024);
-    const int w = 1725, h = 1605;
     using DesktopPlacement::keepOnDesktop;
-    // Half off the right edge: right edge on the work area's right.
-    EXPECT_EQ(keepOnDesktop(QRect(1250 * 15, 300 * 15, w, h), work, screen, true), QPoint(1280 * 15 - w, 300 * 15));
-    // Below the panel's top: lower edge on the work area's bottom.
-    EXPECT_EQ(keepOnDesktop(QRect(300 * 15, 950 * 15, w, h), work, screen, true), QPoint(300 * 15, 1000 * 15 - h));
-    // Within the margin of the top-left corner.
-    EXPECT_EQ(keepOnDesktop(QRect(100, 150, w, h), work, screen, true), QPoint(0, 0));
-    // Well inside: unchanged.
-    EXPECT_EQ(keepOnDesktop(QRect(4000, 4000, w, h), work, screen, true), QPoint(4000, 4000));
-    // Large fonts: only kept inside the screen.
-    EXPECT_EQ(keepOnDesktop(QRect(1250 * 15, 100, w, h), work, screen, false), QPoint(1280 * 15 - w, 100));
+    constexpr int t = DesktopPlacement::TwipsPerPixel;
+    const int w = 1725, h = 1605;
+    // Each with a panel below; B lies right of A, C below A, D left of A.
+    const QRect screenA(0, 0, 1280, 1024), workA(0, 0, 1280, 1000);
+    const QRect screenB(1280, 0, 1920, 1080), workB(1280, 0, 1920, 1050);
+    const QRect screenC(0, 1024, 1280, 1024), workC(0, 1024, 1280, 1000);
+    const QRect screenD(-1920, 0, 1920, 1080), workD(-1920, 0, 1920, 1050);
+    struct Case
+    {
+        const char* what;
+        QRect screen;
+        QRect work;
+        QPoint window; // twips
+        bool smallFonts;
+        QPoint expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"A, half off the right edge", screenA, workA, {1250 * t, 300 * t}, true, {1280 * t - w, 300 * t}},
+        {"A, below the panel's top", screenA, workA, {300 * t, 950 * t}, true, {300 * t, 1000 * t - h}},
+        {"A, within the margin of the top-left corner", screenA, workA, {100, 150}, true, {0, 0}},
+        {"A, well inside", screenA, workA, {4000, 4000}, true, {4000, 4000}},
+        {"B, well inside", screenB, workB, {2000 * t, 400 * t}, true, {2000 * t, 400 * t}},
+        {"B, near its left edge", screenB, workB, {1285 * t, 400 * t}, true, {1280 * t, 400 * t}},
+        {"B, half off its right edge", screenB, workB, {3150 * t, 400 * t}, true, {3200 * t - w, 400 * t}},
+        {"C, near its top", screenC, workC, {300 * t, 1030 * t}, true, {300 * t, 1024 * t}},
+        {"C, below its panel", screenC, workC, {300 * t, 2000 * t}, true, {300 * t, 2024 * t - h}},
+        {"D, well inside", screenD, workD, {-1000 * t, 400 * t}, true, {-1000 * t, 400 * t}},
+        {"D, near its left edge", screenD, workD, {-1915 * t, 400 * t}, true, {-1920 * t, 400 * t}},
+        // Large fonts: only kept inside the screen.
+        {"A, large fonts", screenA, workA, {1250 * t, 100}, false, {1280 * t - w, 100}},
+        {"B, large, well inside", screenB, workB, {2000 * t, 400 * t}, false, {2000 * t, 400 * t}},
+        {"B, large, off a corner", screenB, workB, {3150 * t, 1070 * t}, false, {3200 * t - w, 1080 * t - h}},
+        {"C, large, off the bottom", screenC, workC, {300 * t, 2040 * t}, false, {300 * t, 2048 * t - h}},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(keepOnDesktop(QRect(c.window, QSize(w, h)), c.work, c.screen, c.smallFonts), c.expected)
+            << c.what;
 }
 
 namespace {

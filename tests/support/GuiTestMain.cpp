@@ -16,6 +16,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 #endif
+#ifdef KALOTRIX_TEST_SCALE
+    qputenv("QT_SCALE_FACTOR", KALOTRIX_TEST_SCALE);
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
