@@ -5,8 +5,6 @@
 #include "core/GermanCalendar.h"
 #include "platform/IniFile.h"
 
-#include <QLockFile>
-
 namespace {
 
 void appendKept(const DayTable& table, int row, qsizetype* next, QByteArray& log)
@@ -87,12 +85,15 @@ Outcome WorkTimeCheck::save(const QString& path, const QByteArray& CorrectedLog)
 {
     const QString failed =
         QStringLiteral("Die Datei '") + path + QStringLiteral("' konnte nicht gespeichert werden");
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(3000) && lock.error() == QLockFile::LockFailedError)
+    switch (IniFile::replaceLocked(path, fileContent(CorrectedLog))) {
+    case IniFile::Update::Written:
+    case IniFile::Update::Unchanged:
+        return Outcome::done();
+    case IniFile::Update::Locked:
         return Outcome::failed(
             AnalysisTexts::commandError(failed + QStringLiteral(", weil sie gesperrt ist")));
-    if (!IniFile::replaceContent(path, fileContent(CorrectedLog)))
-        return Outcome::failed(AnalysisTexts::commandError(failed));
-    return Outcome::done();
+    case IniFile::Update::Failed:
+        break;
+    }
+    return Outcome::failed(AnalysisTexts::commandError(failed));
 }
