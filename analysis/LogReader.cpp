@@ -117,6 +117,7 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
     const QByteArray& buffer = text.joined();
     DayTable days;
     days.reserve(r.sectionCount);
+    days.setByteOrderMark(text.hasByteOrderMark());
     int progressValue = 0;
     int keepFrom = -1; // header line of a section that the table does not rebuild
     bool first = true;

@@ -3,6 +3,7 @@
 #include "analysis/AnalysisTexts.h"
 #include "analysis/DayTable.h"
 #include "core/GermanCalendar.h"
+#include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -22,6 +23,9 @@ void appendKept(const DayTable& table, int row, qsizetype* next, QByteArray& log
 Outcome WorkTimeCheck::run(const DayTable& table, Result& out, AnalysisProgress& progress)
 {
     Result r;
+    // Kept, so that text an editor saved as UTF-8 stays readable as such.
+    if (table.hasByteOrderMark())
+        r.CorrectedLog = IniDocument::ByteOrderMark.toByteArray();
     QStringList errors;
     qsizetype nextKept = 0;
     const int n = table.count();

@@ -113,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                  section("FREITAG, 11.12.2026",
                          {{"beginn", "08:02:13"}, {"ENDE", "16:45:03"}, {"arbeitszeit", "08:43"}}),
                  false, "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std.", "0"},
+        // An editor may have saved the log with a UTF-8 byte-order mark.
+        LineCase{"AfterAByteOrderMark", "\xEF\xBB\xBF" + day(kFriday, "08:02:13", "16:45:03", "08:43"), false,
+                 "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std.", "500"},
         LineCase{"FirstKeyOfANameCounts",
                  section("Freitag, 11.12.2026", {{"Beginn", "08:02:13"},
                                                  {"Ende", "16:45:03"},

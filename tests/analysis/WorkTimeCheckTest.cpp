@@ -75,6 +75,20 @@ TEST_F(WorkTimeCheckTest, EndBeforeBeginIsShownAndLeftAlone)
     EXPECT_TRUE(r.CorrectedLog.contains("Arbeitszeit=08:43\r\n"));
 }
 
+// The first day after a byte-order mark is checked and repaired like any other,
+// and the repaired log keeps the mark.
+TEST_F(WorkTimeCheckTest, ByteOrderMarkHidesNoDay)
+{
+    const WorkTimeCheck::Result r =
+        check("\xEF\xBB\xBF" + day(QDate(2026, 12, 10), "08:00:00", "16:00:00", "07:40") +
+              day(QDate(2026, 12, 11), "08:00:00", "16:00:00", "08:00"));
+    EXPECT_EQ(r.errorText, "Do,10.12.26   08:00-16:00 Uhr   07:40 Std.[08:00]");
+    EXPECT_TRUE(r.CorrectedLog.startsWith("\xEF\xBB\xBF[Donnerstag, 10.12.26]\r\nBeginn=08:00\r\n"));
+    DayTable again;
+    ASSERT_TRUE(LogReader(clock).read(WorkTimeCheck::fileContent(r.CorrectedLog), "x", false, again).loaded());
+    EXPECT_EQ(again.count(), 2);
+}
+
 TEST_F(WorkTimeCheckTest, FaultySectionsStayWhereTheyWere)
 {
     const QByteArray faulty = "[Mittwoch, 09.12.2026]\r\nBeginn=08:10:00\r\n";

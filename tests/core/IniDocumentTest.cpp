@@ -69,6 +69,29 @@ TEST(IniFile, WritesAtomicallyAndReportsFailure)
     EXPECT_EQ(IniFile::readString(path + "/inner.ini", "Day", "k", "def"), "def");
 }
 
+// An editor may save the log with a UTF-8 byte-order mark; the first day must
+// stay where it is, neither lost nor written a second time.
+TEST(IniDocument, ByteOrderMarkIsNoPartOfTheFirstLine)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray text("[Montag, 14.12.2026]\r\nBeginn=08:00:00\r\n[Dienstag, 15.12.2026]\r\nBeginn=09:00:00\r\n");
+    IniDocument doc(bom + text);
+    EXPECT_EQ(doc.sectionNames(), QStringList({"Montag, 14.12.2026", "Dienstag, 15.12.2026"}));
+    EXPECT_EQ(doc.value("Montag, 14.12.2026", "Beginn"), "08:00:00");
+    doc.setValue("Montag, 14.12.2026", "Ende", "16:00:00");
+    const QByteArray written = bom + "[Montag, 14.12.2026]\r\nBeginn=08:00:00\r\nEnde=16:00:00\r\n"
+                                     "[Dienstag, 15.12.2026]\r\nBeginn=09:00:00\r\n";
+    EXPECT_EQ(doc.toByteArray(), written);
+    EXPECT_EQ(IniDocument(text).toByteArray(), text);
+
+    TempDir dir;
+    const QString path = dir.file("kalotrix.2026");
+    ASSERT_TRUE(TempDir::write(path, bom + text));
+    EXPECT_EQ(IniFile::readString(path, "Montag, 14.12.2026", "Beginn"), "08:00:00");
+    ASSERT_TRUE(IniFile::writeString(path, "Montag, 14.12.2026", "Ende", "16:00:00"));
+    EXPECT_EQ(TempDir::read(path), written);
+}
+
 // A log kept elsewhere and linked into the data folder stays a link: every
 // write goes to the link's target, atomically in the target's folder.
 TEST(IniFile, WritesThroughSymbolicLinks)
