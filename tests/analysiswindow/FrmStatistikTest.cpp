@@ -30,6 +30,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 using analysis_test::day;
@@ -325,6 +327,45 @@ TEST_F(FrmStatistikTest, UncheckingTheLastLineLeavesOnlyOpeningUsable)
     EXPECT_TRUE(window->cmdSave()->isEnabled());
     EXPECT_TRUE(window->cmdPrint()->isEnabled());
     EXPECT_EQ(list->toolTip(), "1 von 5 Tagen ausgewählt ");
+}
+
+// A line is selected exactly when it is checked; a click on its text checks
+// and unchecks it as a click on its box does.
+TEST_F(FrmStatistikTest, ClickOnTheTextTogglesTheLineAsTheBox)
+{
+    open(weekLog());
+    QListWidget* list = window->listStatistik();
+    const auto selected = [list] {
+        QList<bool> out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->isSelected();
+        return out;
+    };
+    const auto click = [list](int row, bool onTheBox) {
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualItemRect(list->item(row));
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          onTheBox ? box.center() : QPoint(option.rect.right() - 20, option.rect.center().y()));
+    };
+    EXPECT_EQ(selected(), listChecks(*window));
+
+    click(1, false);
+    EXPECT_EQ(listChecks(*window), QList<bool>({true, false, true, true, true}));
+    EXPECT_EQ(window->valueLabel(0)->text(), "4 Tage");
+    click(3, true);
+    EXPECT_EQ(listChecks(*window), QList<bool>({true, false, true, false, true}));
+    click(1, false);
+    EXPECT_EQ(listChecks(*window), QList<bool>({true, true, true, false, true}));
+    EXPECT_EQ(selected(), listChecks(*window));
+
+    item("MnuAllesAb")->trigger();
+    EXPECT_EQ(selected(), QList<bool>(5, false));
+    click(4, false);
+    EXPECT_EQ(selected(), QList<bool>({false, false, false, false, true}));
+    EXPECT_EQ(listChecks(*window), selected());
 }
 
 TEST_F(FrmStatistikTest, BreakLongerThanTheWorkIsNotDeductedAndGreyed)
