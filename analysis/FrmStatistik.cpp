@@ -921,7 +921,7 @@ void FrmStatistik::MnuPruefenClick()
     connect(fehler, &FrmFehler::corrected, this, &FrmStatistik::reloadWith, Qt::QueuedConnection);
     fehler->move(frameGeometry().center() - QPoint(fehler->width() / 2, fehler->height() / 2));
     m_frmFehler = fehler;
-    fehler->open();
+    fehler->show(); // modal, without a nested event loop
 }
 
 void FrmStatistik::MnuHilfeClick()

@@ -500,6 +500,47 @@ TEST_F(FrmStatistikTest, CheckAndRepairReloadTheCorrectedFile)
     EXPECT_EQ(window->faultyDaysWindow(), nullptr);
 }
 
+// While the faulty days are shown, neither the analysis nor the clock that owns
+// it takes input, also when the clock had no window yet (hidden in the tray).
+TEST_F(FrmStatistikTest, FaultyDaysWindowIsModalToTheAnalysisAndTheClock)
+{
+    QWidget clockWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    clockWindow.resize(100, 100);
+    TempDir::write(dir.file("kalotrix.2026"), weekLog());
+    state.AnalysisLogFile = dir.file("kalotrix.2026");
+    window = FrmStatistik::open(services(), &clockWindow);
+    clockWindow.show();
+    item("MnuPruefen")->trigger();
+    QPointer<FrmFehler> fehler = window->faultyDaysWindow();
+    ASSERT_TRUE(fehler);
+    EXPECT_TRUE(fehler->isVisible());
+
+    struct Presses : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+    } presses;
+    clockWindow.installEventFilter(&presses);
+    window->installEventFilter(&presses);
+    const auto clickBoth = [&] {
+        QTest::mouseClick(clockWindow.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(window->width() - 5, 5));
+    };
+    clickBoth();
+    EXPECT_EQ(presses.count, 0);
+
+    fehler->cmdExit()->click();
+    flush();
+    EXPECT_FALSE(fehler);
+    clickBoth();
+    EXPECT_EQ(presses.count, 2);
+    delete window.data();
+}
+
 TEST_F(FrmStatistikTest, AFailedRepairWriteKeepsTheDialog)
 {
     open(weekLog());
