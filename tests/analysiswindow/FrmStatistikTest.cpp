@@ -469,6 +469,9 @@ TEST_F(FrmStatistikTest, CheckAndRepairReloadTheCorrectedFile)
     EXPECT_TRUE(fehler->isModal());
     EXPECT_EQ(fehler->windowTitle(), "Fehlerhafte Arbeitszeiten gefunden");
     EXPECT_EQ(fehler->errorText()->toPlainText(), "Do,10.12.26   08:00-16:00 Uhr   07:40 Std.[08:00]");
+    // The repair keeps the logged time of a day that ends before it begins.
+    EXPECT_TRUE(fehler->findChild<QLabel*>("LblFehler")->text().endsWith(
+        "speichern. Tage mit Ende vor Beginn bleiben unverändert."));
 
     // A cancelled save dialog keeps the window open.
     fehler->cmdFix()->click();
