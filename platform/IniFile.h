@@ -41,7 +41,8 @@ public:
     static std::optional<IniDocument> load(const QString& path);
     // Writes the bytes atomically under the file's lock: Written, Locked when
     // another writer held the lock for `timeoutMs`, or Failed.
-    static Update replaceLocked(const QString& path, const QByteArray& content, int timeoutMs = LockTimeoutMs);
+    static Update replaceLocked(const QString& path, const QByteArray& content,
+                                int timeoutMs = LockTimeoutMs);
     // Writes the bytes atomically; the caller holds the lock or needs none.
     static bool replaceContent(const QString& path, const QByteArray& content);
 

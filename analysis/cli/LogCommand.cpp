@@ -60,7 +60,8 @@ bool sameFile(const QString& a, const QString& b)
     struct stat sa = {};
     struct stat sb = {};
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 Outcome select(DaySelection& selection, const CommandLine::Selection& s, const QDate& today,

@@ -217,30 +217,35 @@ TEST_P(LogCommandSameFileTest, RefusesToOverwriteTheLog)
     args.replaceInStrings("OUT", output);
     EXPECT_EQ(run(args), 2);
     EXPECT_TRUE(out.isEmpty());
-    EXPECT_EQ(err, "Die Ausgabedatei '" + output + "' ist die Logdatei selbst; sie wird nicht überschrieben.\n");
+    EXPECT_EQ(err,
+              "Die Ausgabedatei '" + output + "' ist die Logdatei selbst; sie wird nicht überschrieben.\n");
     EXPECT_EQ(TempDir::read(log), before);
     EXPECT_FALSE(QFileInfo(log).isSymLink());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, LogCommandSameFileTest,
-    ::testing::Values(
-        SameFileCase{"CsvOnItself", {"csv", "LOG", "-o", "OUT"}, [](const QString&, const QString& log) { return log; }},
-        SameFileCase{"RepairThroughAnotherPath",
-                     {"repair", "LOG", "--output=OUT"},
-                     [](const QString& dir, const QString&) { return dir + "/./../" + QFileInfo(dir).fileName() + "/kalotrix.2026"; }},
-        SameFileCase{"ReportThroughASymbolicLink",
-                     {"report", "LOG", "-o", "OUT"},
-                     [](const QString& dir, const QString& log) {
-                         QFile::link(log, dir + "/bericht.pdf");
-                         return dir + "/bericht.pdf";
-                     }},
-        SameFileCase{"CsvThroughAHardLink",
-                     {"csv", "LOG", "-o", "OUT"},
-                     [](const QString& dir, const QString& log) {
-                         ::link(QFile::encodeName(log).constData(), QFile::encodeName(dir + "/tage.csv").constData());
-                         return dir + "/tage.csv";
-                     }}),
+    ::testing::Values(SameFileCase{"CsvOnItself",
+                                   {"csv", "LOG", "-o", "OUT"},
+                                   [](const QString&, const QString& log) { return log; }},
+                      SameFileCase{"RepairThroughAnotherPath",
+                                   {"repair", "LOG", "--output=OUT"},
+                                   [](const QString& dir, const QString&) {
+                                       return dir + "/./../" + QFileInfo(dir).fileName() + "/kalotrix.2026";
+                                   }},
+                      SameFileCase{"ReportThroughASymbolicLink",
+                                   {"report", "LOG", "-o", "OUT"},
+                                   [](const QString& dir, const QString& log) {
+                                       QFile::link(log, dir + "/bericht.pdf");
+                                       return dir + "/bericht.pdf";
+                                   }},
+                      SameFileCase{"CsvThroughAHardLink",
+                                   {"csv", "LOG", "-o", "OUT"},
+                                   [](const QString& dir, const QString& log) {
+                                       ::link(QFile::encodeName(log).constData(),
+                                              QFile::encodeName(dir + "/tage.csv").constData());
+                                       return dir + "/tage.csv";
+                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogCommandTest, ErrorsInTheLog)

@@ -177,8 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "11.12.2026"},
         FaultyCase{"NoDate", section("Notizen", {{"Text", "frei"}}), "Notizen"},
         // Names are shown as UTF-8 when they are valid UTF-8, else in the log's code page.
-        FaultyCase{"NameInUtf8", "[\xC3\x9C" "berstunden \xE2\x82\xAC]\r\nText=frei\r\n", "Überstunden €"},
-        FaultyCase{"NameInWindows1252", "[\xDC" "berstunden \x80]\r\nText=frei\r\n", "Überstunden €"}),
+        FaultyCase{"NameInUtf8",
+                   "[\xC3\x9C"
+                   "berstunden \xE2\x82\xAC]\r\nText=frei\r\n",
+                   "Überstunden €"},
+        FaultyCase{"NameInWindows1252",
+                   "[\xDC"
+                   "berstunden \x80]\r\nText=frei\r\n",
+                   "Überstunden €"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogReaderTest, AlternativeMethodWithNegativeTimeCountIsFaulty)

@@ -85,7 +85,8 @@ TEST_F(WorkTimeCheckTest, ByteOrderMarkHidesNoDay)
     EXPECT_EQ(r.errorText, "Do,10.12.26   08:00-16:00 Uhr   07:40 Std.[08:00]");
     EXPECT_TRUE(r.CorrectedLog.startsWith("\xEF\xBB\xBF[Donnerstag, 10.12.26]\r\nBeginn=08:00\r\n"));
     DayTable again;
-    ASSERT_TRUE(LogReader(clock).read(WorkTimeCheck::fileContent(r.CorrectedLog), "x", false, again).loaded());
+    ASSERT_TRUE(
+        LogReader(clock).read(WorkTimeCheck::fileContent(r.CorrectedLog), "x", false, again).loaded());
     EXPECT_EQ(again.count(), 2);
 }
 

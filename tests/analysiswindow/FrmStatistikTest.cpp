@@ -348,7 +348,8 @@ TEST_F(FrmStatistikTest, ClickOnTheTextTogglesTheLineAsTheBox)
         option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
         const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          onTheBox ? box.center() : QPoint(option.rect.right() - 20, option.rect.center().y()));
+                          onTheBox ? box.center()
+                                   : QPoint(option.rect.right() - 20, option.rect.center().y()));
     };
     EXPECT_EQ(selected(), listChecks(*window));
 
@@ -470,8 +471,9 @@ TEST_F(FrmStatistikTest, CheckAndRepairReloadTheCorrectedFile)
     EXPECT_EQ(fehler->windowTitle(), "Fehlerhafte Arbeitszeiten gefunden");
     EXPECT_EQ(fehler->errorText()->toPlainText(), "Do,10.12.26   08:00-16:00 Uhr   07:40 Std.[08:00]");
     // The repair keeps the logged time of a day that ends before it begins.
-    EXPECT_TRUE(fehler->findChild<QLabel*>("LblFehler")->text().endsWith(
-        "speichern. Tage mit Ende vor Beginn bleiben unverändert."));
+    EXPECT_TRUE(fehler->findChild<QLabel*>("LblFehler")
+                    ->text()
+                    .endsWith("speichern. Tage mit Ende vor Beginn bleiben unverändert."));
 
     // A cancelled save dialog keeps the window open.
     fehler->cmdFix()->click();

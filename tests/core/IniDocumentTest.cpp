@@ -74,7 +74,8 @@ TEST(IniFile, WritesAtomicallyAndReportsFailure)
 TEST(IniDocument, ByteOrderMarkIsNoPartOfTheFirstLine)
 {
     const QByteArray bom("\xEF\xBB\xBF");
-    const QByteArray text("[Montag, 14.12.2026]\r\nBeginn=08:00:00\r\n[Dienstag, 15.12.2026]\r\nBeginn=09:00:00\r\n");
+    const QByteArray text(
+        "[Montag, 14.12.2026]\r\nBeginn=08:00:00\r\n[Dienstag, 15.12.2026]\r\nBeginn=09:00:00\r\n");
     IniDocument doc(bom + text);
     EXPECT_EQ(doc.sectionNames(), QStringList({"Montag, 14.12.2026", "Dienstag, 15.12.2026"}));
     EXPECT_EQ(doc.value("Montag, 14.12.2026", "Beginn"), "08:00:00");
