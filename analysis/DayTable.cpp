@@ -29,4 +29,5 @@ void DayTable::clear()
     m_checkedCount = 0;
     m_todaySection.clear();
     m_kept.clear();
+    m_byteOrderMark = false;
 }

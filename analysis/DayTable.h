@@ -38,6 +38,10 @@ public:
     const QString& TodaySection() const { return m_todaySection; }
     void setTodaySection(const QString& text) { m_todaySection = text; }
 
+    // The file began with a UTF-8 byte-order mark, which a repair keeps.
+    bool hasByteOrderMark() const { return m_byteOrderMark; }
+    void setByteOrderMark(bool on) { m_byteOrderMark = on; }
+
     const QList<KeptSection>& keptSections() const { return m_kept; }
     void keepSection(const QByteArray& text) { m_kept.append({count(), text}); }
 
@@ -53,4 +57,5 @@ private:
     int m_checkedCount = 0;
     QString m_todaySection;
     QList<KeptSection> m_kept;
+    bool m_byteOrderMark = false;
 };

@@ -29,9 +29,9 @@ FrmFehler::FrmFehler(AnalysisDialogs& dialogs, Contents contents, bool onTop, QW
       m_dialogs(dialogs), m_contents(std::move(contents)),
       m_lblFehler(
           new QLabel(QStringLiteral("Die in der Tabelle aufgeführten Daten sind fehlerhaft. Sie können "
-                                    "die Fehler korrigieren, indem Sie die Taste 'Korrigieren' betätigen "
-                                    "und die neue Logdatei im Programmverzeichnis von Kalotrix "
-                                    "speichern. "),
+                                    "die Arbeitszeiten korrigieren, indem Sie die Taste 'Korrigieren' "
+                                    "betätigen und die neue Logdatei im Programmverzeichnis von Kalotrix "
+                                    "speichern. Tage mit Ende vor Beginn bleiben unverändert."),
                      this)),
       m_txtFehler(new QPlainTextEdit(this)),
       m_label1(new QLabel(
@@ -44,7 +44,9 @@ FrmFehler::FrmFehler(AnalysisDialogs& dialogs, Contents contents, bool onTop, QW
     setWindowIcon(ProgramIcon::icon());
     setFont(AnalysisFonts::window());
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    setWindowModality(Qt::WindowModal);
+    // The clock may own the analysis without a window of its own yet (hidden in the
+    // tray); only application modality keeps it from input as well.
+    setWindowModality(Qt::ApplicationModal);
 
     m_lblFehler->setObjectName(QStringLiteral("LblFehler"));
     m_lblFehler->setWordWrap(true);

@@ -29,6 +29,7 @@
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -143,6 +144,10 @@ void FrmStatistik::buildLayout()
     m_listStatistik->viewport()->installEventFilter(this);
     m_listStatistik->installEventFilter(this);
     connect(m_listStatistik, &QListWidget::itemChanged, this, &FrmStatistik::onItemChanged);
+    // A line is selected exactly when it is checked: the user selects by checking,
+    // and a click on the text checks as a click on the box does.
+    m_listStatistik->setSelectionMode(QAbstractItemView::NoSelection);
+    connect(m_listStatistik, &QListWidget::itemClicked, this, &FrmStatistik::onItemClicked);
 
     // The active minutes per day, row by row beside the table.
     m_listTimeCount->setObjectName(QStringLiteral("ListTimeCount"));
@@ -343,6 +348,9 @@ bool FrmStatistik::eventFilter(QObject* watched, QEvent* event)
             ShowPopUp(mouse->globalPosition().toPoint());
             return true;
         }
+        // The box toggles itself on this release; the click that follows tells whether it did.
+        m_releasedOn = m_listStatistik->itemAt(mouse->position().toPoint());
+        m_releasedState = m_releasedOn ? m_releasedOn->checkState() : Qt::Unchecked;
     }
     if ((watched == m_listStatistik || watched == m_listStatistik->viewport()) &&
         event->type() == QEvent::ContextMenu) {
@@ -575,6 +583,7 @@ void FrmStatistik::fillList()
         m_listTimeCount->addItem(m_table.timeCount(row));
     }
     m_syncing = false;
+    syncSelection();
 }
 
 void FrmStatistik::syncChecks()
@@ -583,6 +592,28 @@ void FrmStatistik::syncChecks()
     for (int row = 0; row < m_table.count() && row < m_listStatistik->count(); ++row)
         m_listStatistik->item(row)->setCheckState(m_table.isChecked(row) ? Qt::Checked : Qt::Unchecked);
     m_syncing = false;
+    syncSelection();
+}
+
+void FrmStatistik::syncSelection()
+{
+    QItemSelection checked;
+    for (int row = 0; row < m_table.count() && row < m_listStatistik->count(); ++row) {
+        if (m_table.isChecked(row)) {
+            const QModelIndex index = m_listStatistik->model()->index(row, 0);
+            checked.select(index, index);
+        }
+    }
+    m_listStatistik->selectionModel()->select(checked, QItemSelectionModel::ClearAndSelect);
+}
+
+void FrmStatistik::onItemClicked(QListWidgetItem* item)
+{
+    const bool boxToggled = item != m_releasedOn || item->checkState() != m_releasedState;
+    m_releasedOn = nullptr;
+    if (boxToggled)
+        return;
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 void FrmStatistik::onItemChanged(QListWidgetItem* item)
@@ -596,6 +627,9 @@ void FrmStatistik::onItemChanged(QListWidgetItem* item)
     if (m_table.isChecked(row) == checked)
         return;
     m_table.setChecked(row, checked);
+    const QModelIndex index = m_listStatistik->model()->index(row, 0);
+    m_listStatistik->selectionModel()->select(index, checked ? QItemSelectionModel::Select
+                                                             : QItemSelectionModel::Deselect);
     ListStatistikClick();
 }
 
@@ -887,7 +921,7 @@ void FrmStatistik::MnuPruefenClick()
     connect(fehler, &FrmFehler::corrected, this, &FrmStatistik::reloadWith, Qt::QueuedConnection);
     fehler->move(frameGeometry().center() - QPoint(fehler->width() / 2, fehler->height() / 2));
     m_frmFehler = fehler;
-    fehler->open();
+    fehler->show(); // modal, without a nested event loop
 }
 
 void FrmStatistik::MnuHilfeClick()

@@ -132,7 +132,9 @@ private:
     void applyMenuStates(const LoadResult& result);
     void fillList();
     void syncChecks();
+    void syncSelection();
     void onItemChanged(QListWidgetItem* item);
+    void onItemClicked(QListWidgetItem* item);
     void showStatistics(const Statistics& stats);
     // With no day to evaluate only opening, the method and the table stay usable.
     void keepOnlyOpenUsable();
@@ -163,6 +165,8 @@ private:
     QMenu* m_mnuPopUp;
     QPointer<FrmProgress> m_frmProgress;
     QPointer<FrmFehler> m_frmFehler;
+    QListWidgetItem* m_releasedOn = nullptr; // the line under the last mouse release
+    Qt::CheckState m_releasedState = Qt::Unchecked;
     WindowProgress m_progress;
 
     DayTable m_table;

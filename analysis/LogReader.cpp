@@ -2,12 +2,14 @@
 
 #include "analysis/AnalysisTexts.h"
 #include "analysis/LogText.h"
+#include "analysis/Windows1252.h"
 #include "core/Clock.h"
 #include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
 
 #include <limits>
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -45,6 +47,15 @@ QDate parseDate(const char* t, qsizetype size)
     if (day < 0 || month < 0 || year < 0)
         return {};
     return QDate(size == 8 ? 2000 + year : year, month, day);
+}
+
+// A name an editor saved as UTF-8 reads as such; anything else is in the
+// code page the log was written in.
+QString sectionName(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? Windows1252::decode(bytes) : text;
 }
 
 QString valueError(const QString& key, const QString& value, const QString& section, const QString& problem)
@@ -117,6 +128,7 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
     const QByteArray& buffer = text.joined();
     DayTable days;
     days.reserve(r.sectionCount);
+    days.setByteOrderMark(text.hasByteOrderMark());
     int progressValue = 0;
     int keepFrom = -1; // header line of a section that the table does not rebuild
     bool first = true;
@@ -159,9 +171,8 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
         if (!date.isValid()) {
             // No day's header: reported by its name and left in the file by a repair.
             const qsizetype open = buffer.lastIndexOf('[', p);
-            const QString name = open >= p - before
-                                     ? QString::fromLatin1(buffer.constData() + open + 1, p - open - 1)
-                                     : dateText;
+            const qsizetype from = open >= p - before ? open + 1 : p - dateLength;
+            const QString name = sectionName(QByteArrayView(buffer.constData() + from, p - from));
             progress.setValue(++progressValue);
             ++r.faultyCount;
             r.faultyList += name.trimmed() + QStringLiteral("\r\n");

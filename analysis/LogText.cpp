@@ -69,9 +69,11 @@ LogText::LogText(const QByteArray& bytes) : m_bytes(bytes)
         ++lineCount;
     m_lines.reserve(lineCount + 1);
 
-    // Lines end at LF, with one CR before it dropped, as IniDocument splits them.
+    // Lines end at LF, with one CR before it dropped, as IniDocument splits them;
+    // a byte-order mark is no part of the first line.
     m_joined.reserve(n);
-    qsizetype start = 0;
+    IniDocument::withoutByteOrderMark(bytes, &m_byteOrderMark);
+    qsizetype start = m_byteOrderMark ? IniDocument::ByteOrderMark.size() : 0;
     while (start < n) {
         const char* nl = static_cast<const char*>(memchr(data + start, '\n', size_t(n - start)));
         const qsizetype next = nl ? nl - data : n;

@@ -18,6 +18,8 @@ class LogText
 public:
     explicit LogText(const QByteArray& bytes);
 
+    // Whether the file starts with a UTF-8 byte-order mark; it belongs to no line.
+    bool hasByteOrderMark() const { return m_byteOrderMark; }
     // The lines without their ends, one after the other.
     const QByteArray& joined() const { return m_joined; }
     int lineCount() const { return int(m_lines.size()); }
@@ -59,4 +61,5 @@ private:
     QHash<QByteArrayView, int> m_sections; // folded name -> header line of its first section
     int m_firstHeader = 0;
     int m_cursor = 0;
+    bool m_byteOrderMark = false;
 };

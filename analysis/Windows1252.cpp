@@ -25,6 +25,18 @@ char encodeChar(char16_t c)
 
 } // namespace
 
+QString decode(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        const char16_t high = u >= 0x80 && u < 0xA0 ? kHigh[u - 0x80] : 0;
+        out += QChar(high != 0 ? high : char16_t(u));
+    }
+    return out;
+}
+
 QByteArray encode(const QString& text)
 {
     QByteArray out;

@@ -3,9 +3,8 @@
 #include "analysis/AnalysisTexts.h"
 #include "analysis/DayTable.h"
 #include "core/GermanCalendar.h"
+#include "platform/IniDocument.h"
 #include "platform/IniFile.h"
-
-#include <QLockFile>
 
 namespace {
 
@@ -24,6 +23,9 @@ void appendKept(const DayTable& table, int row, qsizetype* next, QByteArray& log
 Outcome WorkTimeCheck::run(const DayTable& table, Result& out, AnalysisProgress& progress)
 {
     Result r;
+    // Kept, so that text an editor saved as UTF-8 stays readable as such.
+    if (table.hasByteOrderMark())
+        r.CorrectedLog = IniDocument::ByteOrderMark.toByteArray();
     QStringList errors;
     qsizetype nextKept = 0;
     const int n = table.count();
@@ -87,12 +89,15 @@ Outcome WorkTimeCheck::save(const QString& path, const QByteArray& CorrectedLog)
 {
     const QString failed =
         QStringLiteral("Die Datei '") + path + QStringLiteral("' konnte nicht gespeichert werden");
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(3000) && lock.error() == QLockFile::LockFailedError)
+    switch (IniFile::replaceLocked(path, fileContent(CorrectedLog))) {
+    case IniFile::Update::Written:
+    case IniFile::Update::Unchanged:
+        return Outcome::done();
+    case IniFile::Update::Locked:
         return Outcome::failed(
             AnalysisTexts::commandError(failed + QStringLiteral(", weil sie gesperrt ist")));
-    if (!IniFile::replaceContent(path, fileContent(CorrectedLog)))
-        return Outcome::failed(AnalysisTexts::commandError(failed));
-    return Outcome::done();
+    case IniFile::Update::Failed:
+        break;
+    }
+    return Outcome::failed(AnalysisTexts::commandError(failed));
 }

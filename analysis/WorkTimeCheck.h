@@ -31,7 +31,7 @@ public:
                        AnalysisProgress& progress = AnalysisProgress::none());
     // The bytes "Korrigieren" writes: CorrectedLog and one CR LF.
     static QByteArray fileContent(const QByteArray& CorrectedLog);
-    // Writes them atomically, under the log's lock so that the log writer is not
-    // interrupted mid-write.
+    // Writes them atomically, under the lock the log writer takes, so that
+    // neither loses the other's write; a symbolic link is written through.
     static Outcome save(const QString& path, const QByteArray& CorrectedLog);
 };

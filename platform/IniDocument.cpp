@@ -23,8 +23,17 @@ QString headerName(const QByteArray& line)
 
 } // namespace
 
-IniDocument::IniDocument(const QByteArray& text)
+QByteArrayView IniDocument::withoutByteOrderMark(QByteArrayView text, bool* found)
 {
+    const bool has = text.startsWith(ByteOrderMark);
+    if (found)
+        *found = has;
+    return has ? text.sliced(ByteOrderMark.size()) : text;
+}
+
+IniDocument::IniDocument(const QByteArray& bytes)
+{
+    const QByteArrayView text = withoutByteOrderMark(bytes, &m_byteOrderMark);
     int start = 0;
     const int n = text.size();
     while (start < n) {
@@ -34,7 +43,7 @@ IniDocument::IniDocument(const QByteArray& text)
         int end = nl;
         if (end > start && text.at(end - 1) == '\r')
             --end;
-        m_lines.append(text.mid(start, end - start));
+        m_lines.append(text.sliced(start, end - start).toByteArray());
         start = nl + 1;
     }
     parse();
@@ -173,7 +182,9 @@ QByteArray IniDocument::toByteArray() const
     for (const QByteArray& l : m_lines)
         size += l.size() + 2;
     QByteArray out;
-    out.reserve(size);
+    out.reserve(size + ByteOrderMark.size());
+    if (m_byteOrderMark)
+        out += ByteOrderMark;
     for (const QByteArray& l : m_lines) {
         out += l;
         out += "\r\n";

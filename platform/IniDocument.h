@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -9,11 +10,17 @@
 // names match without regard to case, the first section and the first key of a
 // name count, an existing key is replaced in place, a new key goes to the end of
 // its section and a new section to the end of the text. Bytes are taken as
-// Latin-1 so that any file survives a read and a write unchanged.
+// Latin-1 so that any file survives a read and a write unchanged. A UTF-8
+// byte-order mark that an editor put before the first line is no part of that
+// line, and it is written back as it was found.
 class IniDocument
 {
 public:
     static constexpr int MaxValueLength = 254;
+    static constexpr QByteArrayView ByteOrderMark{"\xEF\xBB\xBF"};
+
+    // `text` without a leading byte-order mark; whether it had one in `found`.
+    static QByteArrayView withoutByteOrderMark(QByteArrayView text, bool* found = nullptr);
 
     IniDocument() = default;
     explicit IniDocument(const QByteArray& text);
@@ -27,8 +34,9 @@ public:
     QStringList sectionNames() const;
     // The keys of the first section of that name, in file order.
     QStringList keys(const QString& section) const;
-    // The text with CR LF line ends.
+    // The text with CR LF line ends, after the byte-order mark when it had one.
     QByteArray toByteArray() const;
+    bool hasByteOrderMark() const { return m_byteOrderMark; }
 
 private:
     struct Section
@@ -46,4 +54,5 @@ private:
     QList<QByteArray> m_lines;
     QList<Section> m_sections;
     QHash<QString, int> m_sectionIndex; // case-folded name -> first section
+    bool m_byteOrderMark = false;
 };

@@ -81,29 +81,62 @@ bool IniFile::writeStrings(const QString& path, const QString& section, const Ke
            }) == Update::Written;
 }
 
+QString IniFile::writeTarget(const QString& path)
+{
+    QFileInfo info(path);
+    // The kernel gives up after 40 links as well.
+    for (int links = 0; info.isSymLink(); ++links) {
+        if (links == 40)
+            return {};
+        info.setFile(info.symLinkTarget());
+    }
+    return info.absoluteFilePath();
+}
+
 IniFile::Update IniFile::update(const QString& path, const std::function<bool(IniDocument&)>& change)
 {
-    const QFileInfo info(path);
+    const QString target = writeTarget(path);
+    if (target.isEmpty())
+        return Update::Failed;
+    const QFileInfo info(target);
     if (info.isDir() || isReadOnlyFile(info))
         return Update::Failed;
-    // Keeps a second writer (a repair from the terminal) from losing our keys or we its.
-    FileLock lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(3000))
-        return Update::Failed;
-    std::optional<IniDocument> doc = load(path);
+    // Keeps a second writer (a repair) from losing our keys or we its.
+    FileLock lock(target + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockTimeoutMs))
+        return Update::Locked;
+    std::optional<IniDocument> doc = load(target);
     if (!doc)
         return Update::Failed; // never write over a file that cannot be read back
     if (!change(*doc))
         return Update::Unchanged;
-    return replaceContent(path, doc->toByteArray()) ? Update::Written : Update::Failed;
+    return replaceContent(target, doc->toByteArray()) ? Update::Written : Update::Failed;
+}
+
+IniFile::Update IniFile::replaceLocked(const QString& path, const QByteArray& content, int timeoutMs)
+{
+    const QString target = writeTarget(path);
+    if (target.isEmpty())
+        return Update::Failed;
+    const QFileInfo info(target);
+    if (info.isDir() || isReadOnlyFile(info))
+        return Update::Failed;
+    FileLock lock(target + QStringLiteral(".lock"));
+    if (!lock.tryLock(timeoutMs))
+        return Update::Locked;
+    return replaceContent(target, content) ? Update::Written : Update::Failed;
 }
 
 bool IniFile::replaceContent(const QString& path, const QByteArray& content)
 {
-    const QFileInfo info(path);
+    const QString resolved = writeTarget(path);
+    if (resolved.isEmpty())
+        return false;
+    const QFileInfo info(resolved);
     if (info.isDir() || isReadOnlyFile(info))
         return false;
-    // One temporary file of a fixed name: a writer killed mid-write leaves at most
+    // One temporary file of a fixed name beside the target, so that the rename
+    // stays within one file system: a writer killed mid-write leaves at most
     // this one behind, and the next write simply reuses it.
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     const QByteArray temp = target + ".tmp";

@@ -9,12 +9,15 @@
 
 class IniDocument;
 
-// The profile routines on a file. Every write takes the lock beside the file,
-// reads the whole file, changes the keys in memory and replaces the file
-// atomically ("<name>.tmp" in the same folder, written, synced, then renamed),
-// so that the file always holds either the old or the new content; the old
-// content stays as "<name>.bak". Failures
-// return false and leave the file as it was; nothing throws.
+// The profile routines on a file. Every write takes the lock beside the file
+// ("<name>.lock", a kernel lock that every writer of the log shares; the file
+// itself is never removed), reads the whole file, changes the keys in memory and
+// replaces the file atomically ("<name>.tmp" in the same folder, written, synced,
+// then renamed), so that the file always holds either the old or the new
+// content; the old content stays as "<name>.bak". A file that is a symbolic link
+// is written through the link: the lock, the temporary file and the backup lie
+// beside its target, and the link stays. Failures return false and leave the
+// file as it was; nothing throws.
 class IniFile
 {
 public:
@@ -28,7 +31,7 @@ public:
     // Several keys of one section in one atomic replacement.
     static bool writeStrings(const QString& path, const QString& section, const KeyValues& values);
 
-    enum class Update { Written, Unchanged, Failed };
+    enum class Update { Written, Unchanged, Failed, Locked };
     // Reads the file under its lock, lets `change` edit it and writes it back
     // when `change` returns true.
     static Update update(const QString& path, const std::function<bool(IniDocument&)>& change);
@@ -36,6 +39,16 @@ public:
     // The parsed file; an empty document when it does not exist, nothing when
     // it exists but cannot be read.
     static std::optional<IniDocument> load(const QString& path);
-    // Writes the bytes atomically.
+    // Writes the bytes atomically under the file's lock: Written, Locked when
+    // another writer held the lock for `timeoutMs`, or Failed.
+    static Update replaceLocked(const QString& path, const QByteArray& content,
+                                int timeoutMs = LockTimeoutMs);
+    // Writes the bytes atomically; the caller holds the lock or needs none.
     static bool replaceContent(const QString& path, const QByteArray& content);
+
+    // The file a write goes to: `path` with every symbolic link followed; empty
+    // for a loop of links.
+    static QString writeTarget(const QString& path);
+
+    static constexpr int LockTimeoutMs = 3000;
 };

@@ -14,6 +14,7 @@
 #include "analysis/WorkTimeCheck.h"
 
 #include <functional>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -21,6 +22,7 @@
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QTextStream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +52,16 @@ Outcome writeFile(const QString& path, const std::function<Outcome(QIODevice&)>&
         return written;
     }
     return file.commit() ? written : cannot;
+}
+
+// Also through a symbolic or a hard link: both name the same inode.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa = {};
+    struct stat sb = {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 Outcome select(DaySelection& selection, const CommandLine::Selection& s, const QDate& today,
@@ -104,6 +116,11 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         out.flush();
         return kOk;
     }
+
+    // The log is the only record of the year's work: no command writes over it.
+    if (!line.output.isEmpty() && sameFile(line.output, line.file))
+        return failWith(QStringLiteral("Die Ausgabedatei '") + line.output +
+                        QStringLiteral("' ist die Logdatei selbst; sie wird nicht überschrieben."));
 
     const AnalysisSettings settings = AnalysisSettings::read(m_settings);
     const int pauseMinutes = line.pauseMinutes.value_or(settings.PauseMinutes);

@@ -5,11 +5,14 @@
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTextStream>
+#include <unistd.h>
 
 using namespace analysis_test;
 
@@ -191,6 +194,58 @@ INSTANTIATE_TEST_SUITE_P(
                 {"csv", "LOG", "-o", "OUT", "--last-week", "--today", "05.01.2027"},
                 "Die letzte Arbeitswoche lässt sich nur in der Logdatei des laufenden Jahres und nicht in "
                 "seiner ersten Woche auswählen."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// No command writes over the log it reads, however the output names it.
+struct SameFileCase
+{
+    const char* name;
+    QStringList args; // "LOG" stands for the log, "OUT" for the output as the case makes it
+    std::function<QString(const QString& dir, const QString& log)> output;
+};
+
+class LogCommandSameFileTest : public LogCommandTest, public ::testing::WithParamInterface<SameFileCase>
+{
+};
+
+TEST_P(LogCommandSameFileTest, RefusesToOverwriteTheLog)
+{
+    const QByteArray before = TempDir::read(log);
+    const QString output = GetParam().output(dir.path(), log);
+    QStringList args = GetParam().args;
+    args.replaceInStrings("LOG", log);
+    args.replaceInStrings("OUT", output);
+    EXPECT_EQ(run(args), 2);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(err,
+              "Die Ausgabedatei '" + output + "' ist die Logdatei selbst; sie wird nicht überschrieben.\n");
+    EXPECT_EQ(TempDir::read(log), before);
+    EXPECT_FALSE(QFileInfo(log).isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, LogCommandSameFileTest,
+    ::testing::Values(SameFileCase{"CsvOnItself",
+                                   {"csv", "LOG", "-o", "OUT"},
+                                   [](const QString&, const QString& log) { return log; }},
+                      SameFileCase{"RepairThroughAnotherPath",
+                                   {"repair", "LOG", "--output=OUT"},
+                                   [](const QString& dir, const QString&) {
+                                       return dir + "/./../" + QFileInfo(dir).fileName() + "/kalotrix.2026";
+                                   }},
+                      SameFileCase{"ReportThroughASymbolicLink",
+                                   {"report", "LOG", "-o", "OUT"},
+                                   [](const QString& dir, const QString& log) {
+                                       QFile::link(log, dir + "/bericht.pdf");
+                                       return dir + "/bericht.pdf";
+                                   }},
+                      SameFileCase{"CsvThroughAHardLink",
+                                   {"csv", "LOG", "-o", "OUT"},
+                                   [](const QString& dir, const QString& log) {
+                                       ::link(QFile::encodeName(log).constData(),
+                                              QFile::encodeName(dir + "/tage.csv").constData());
+                                       return dir + "/tage.csv";
+                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogCommandTest, ErrorsInTheLog)

@@ -113,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                  section("FREITAG, 11.12.2026",
                          {{"beginn", "08:02:13"}, {"ENDE", "16:45:03"}, {"arbeitszeit", "08:43"}}),
                  false, "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std.", "0"},
+        // An editor may have saved the log with a UTF-8 byte-order mark.
+        LineCase{"AfterAByteOrderMark", "\xEF\xBB\xBF" + day(kFriday, "08:02:13", "16:45:03", "08:43"), false,
+                 "Fr,11.12.26   08:02-16:45 Uhr   08:43 Std.", "500"},
         LineCase{"FirstKeyOfANameCounts",
                  section("Freitag, 11.12.2026", {{"Beginn", "08:02:13"},
                                                  {"Ende", "16:45:03"},
@@ -172,7 +175,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "11.12.2026"},
         FaultyCase{"WorkTimeTooLongForTheColumns", day(kFriday, "08:02:13", "16:45:03", "100:00"),
                    "11.12.2026"},
-        FaultyCase{"NoDate", section("Notizen", {{"Text", "frei"}}), "Notizen"}),
+        FaultyCase{"NoDate", section("Notizen", {{"Text", "frei"}}), "Notizen"},
+        // Names are shown as UTF-8 when they are valid UTF-8, else in the log's code page.
+        FaultyCase{"NameInUtf8",
+                   "[\xC3\x9C"
+                   "berstunden \xE2\x82\xAC]\r\nText=frei\r\n",
+                   "Überstunden €"},
+        FaultyCase{"NameInWindows1252",
+                   "[\xDC"
+                   "berstunden \x80]\r\nText=frei\r\n",
+                   "Überstunden €"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogReaderTest, AlternativeMethodWithNegativeTimeCountIsFaulty)

@@ -2,11 +2,17 @@
 
 #include "analysis/LogReader.h"
 #include "AnalysisTestSupport.h"
+#include "platform/FileLock.h"
+#include "platform/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QFileInfo>
+#include <thread>
 
 using namespace analysis_test;
 
@@ -69,6 +75,21 @@ TEST_F(WorkTimeCheckTest, EndBeforeBeginIsShownAndLeftAlone)
     EXPECT_TRUE(r.CorrectedLog.contains("Arbeitszeit=08:43\r\n"));
 }
 
+// The first day after a byte-order mark is checked and repaired like any other,
+// and the repaired log keeps the mark.
+TEST_F(WorkTimeCheckTest, ByteOrderMarkHidesNoDay)
+{
+    const WorkTimeCheck::Result r =
+        check("\xEF\xBB\xBF" + day(QDate(2026, 12, 10), "08:00:00", "16:00:00", "07:40") +
+              day(QDate(2026, 12, 11), "08:00:00", "16:00:00", "08:00"));
+    EXPECT_EQ(r.errorText, "Do,10.12.26   08:00-16:00 Uhr   07:40 Std.[08:00]");
+    EXPECT_TRUE(r.CorrectedLog.startsWith("\xEF\xBB\xBF[Donnerstag, 10.12.26]\r\nBeginn=08:00\r\n"));
+    DayTable again;
+    ASSERT_TRUE(
+        LogReader(clock).read(WorkTimeCheck::fileContent(r.CorrectedLog), "x", false, again).loaded());
+    EXPECT_EQ(again.count(), 2);
+}
+
 TEST_F(WorkTimeCheckTest, FaultySectionsStayWhereTheyWere)
 {
     const QByteArray faulty = "[Mittwoch, 09.12.2026]\r\nBeginn=08:10:00\r\n";
@@ -112,4 +133,48 @@ TEST_F(WorkTimeCheckTest, SaveWritesTheFileOrNothing)
     const Outcome o = WorkTimeCheck::save(path, "neu");
     EXPECT_EQ(o.message, "Die Datei '" + path + "' konnte nicht gespeichert werden.");
     EXPECT_EQ(TempDir::read(path), "[Freitag, 11.12.26]\r\nBeginn=08:02\r\n");
+}
+
+// The repair takes the kernel lock the log writer takes: it waits while the
+// writer holds it, and the lock file the writer leaves is neither an obstacle
+// nor removed.
+TEST_F(WorkTimeCheckTest, SaveSharesTheLogWritersLock)
+{
+    TempDir dir;
+    const QString path = dir.file("kalotrix.2026");
+    ASSERT_TRUE(IniFile::writeString(path, "Montag, 14.12.2026", "Beginn", "08:00:00"));
+    ASSERT_TRUE(QFileInfo::exists(path + ".lock"));
+    ASSERT_TRUE(WorkTimeCheck::save(path, "[A]").isDone());
+    EXPECT_EQ(TempDir::read(path), "[A]\r\n");
+    EXPECT_TRUE(QFileInfo::exists(path + ".lock"));
+
+    using Clock = std::chrono::steady_clock;
+    FileLock writer(path + ".lock");
+    ASSERT_TRUE(writer.tryLock(0));
+    std::atomic<Clock::rep> releasedAt{0};
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        releasedAt = Clock::now().time_since_epoch().count();
+        writer.unlock();
+    });
+    const Outcome saved = WorkTimeCheck::save(path, "[B]");
+    const Clock::rep savedAt = Clock::now().time_since_epoch().count();
+    holder.join();
+    EXPECT_TRUE(saved.isDone()) << saved.message.toStdString();
+    EXPECT_GE(savedAt, releasedAt.load());
+    EXPECT_EQ(TempDir::read(path), "[B]\r\n");
+    EXPECT_TRUE(QFileInfo::exists(path + ".lock"));
+}
+
+// A log that is a symbolic link stays one; the repair goes to its target.
+TEST_F(WorkTimeCheckTest, SaveWritesThroughASymbolicLink)
+{
+    TempDir dir;
+    const QString target = dir.file("kalotrix.2026");
+    const QString link = dir.file("link.2026");
+    ASSERT_TRUE(TempDir::write(target, "[alt]\r\n"));
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(WorkTimeCheck::save(link, "[neu]").isDone());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(TempDir::read(target), "[neu]\r\n");
 }

@@ -30,6 +30,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 using analysis_test::day;
@@ -327,6 +329,46 @@ TEST_F(FrmStatistikTest, UncheckingTheLastLineLeavesOnlyOpeningUsable)
     EXPECT_EQ(list->toolTip(), "1 von 5 Tagen ausgewählt ");
 }
 
+// A line is selected exactly when it is checked; a click on its text checks
+// and unchecks it as a click on its box does.
+TEST_F(FrmStatistikTest, ClickOnTheTextTogglesTheLineAsTheBox)
+{
+    open(weekLog());
+    QListWidget* list = window->listStatistik();
+    const auto selected = [list] {
+        QList<bool> out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->isSelected();
+        return out;
+    };
+    const auto click = [list](int row, bool onTheBox) {
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualItemRect(list->item(row));
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          onTheBox ? box.center()
+                                   : QPoint(option.rect.right() - 20, option.rect.center().y()));
+    };
+    EXPECT_EQ(selected(), listChecks(*window));
+
+    click(1, false);
+    EXPECT_EQ(listChecks(*window), QList<bool>({true, false, true, true, true}));
+    EXPECT_EQ(window->valueLabel(0)->text(), "4 Tage");
+    click(3, true);
+    EXPECT_EQ(listChecks(*window), QList<bool>({true, false, true, false, true}));
+    click(1, false);
+    EXPECT_EQ(listChecks(*window), QList<bool>({true, true, true, false, true}));
+    EXPECT_EQ(selected(), listChecks(*window));
+
+    item("MnuAllesAb")->trigger();
+    EXPECT_EQ(selected(), QList<bool>(5, false));
+    click(4, false);
+    EXPECT_EQ(selected(), QList<bool>({false, false, false, false, true}));
+    EXPECT_EQ(listChecks(*window), selected());
+}
+
 TEST_F(FrmStatistikTest, BreakLongerThanTheWorkIsNotDeductedAndGreyed)
 {
     settings.Save("Pause", "45");
@@ -428,6 +470,10 @@ TEST_F(FrmStatistikTest, CheckAndRepairReloadTheCorrectedFile)
     EXPECT_TRUE(fehler->isModal());
     EXPECT_EQ(fehler->windowTitle(), "Fehlerhafte Arbeitszeiten gefunden");
     EXPECT_EQ(fehler->errorText()->toPlainText(), "Do,10.12.26   08:00-16:00 Uhr   07:40 Std.[08:00]");
+    // The repair keeps the logged time of a day that ends before it begins.
+    EXPECT_TRUE(fehler->findChild<QLabel*>("LblFehler")
+                    ->text()
+                    .endsWith("speichern. Tage mit Ende vor Beginn bleiben unverändert."));
 
     // A cancelled save dialog keeps the window open.
     fehler->cmdFix()->click();
@@ -457,6 +503,47 @@ TEST_F(FrmStatistikTest, CheckAndRepairReloadTheCorrectedFile)
     EXPECT_EQ(dialogs.texts(), QStringList({"Die Arbeitszeiten sind korrekt."}));
     EXPECT_EQ(dialogs.boxes[0].icon, Icon::Information);
     EXPECT_EQ(window->faultyDaysWindow(), nullptr);
+}
+
+// While the faulty days are shown, neither the analysis nor the clock that owns
+// it takes input, also when the clock had no window yet (hidden in the tray).
+TEST_F(FrmStatistikTest, FaultyDaysWindowIsModalToTheAnalysisAndTheClock)
+{
+    QWidget clockWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    clockWindow.resize(100, 100);
+    TempDir::write(dir.file("kalotrix.2026"), weekLog());
+    state.AnalysisLogFile = dir.file("kalotrix.2026");
+    window = FrmStatistik::open(services(), &clockWindow);
+    clockWindow.show();
+    item("MnuPruefen")->trigger();
+    QPointer<FrmFehler> fehler = window->faultyDaysWindow();
+    ASSERT_TRUE(fehler);
+    EXPECT_TRUE(fehler->isVisible());
+
+    struct Presses : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+    } presses;
+    clockWindow.installEventFilter(&presses);
+    window->installEventFilter(&presses);
+    const auto clickBoth = [&] {
+        QTest::mouseClick(clockWindow.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(window->width() - 5, 5));
+    };
+    clickBoth();
+    EXPECT_EQ(presses.count, 0);
+
+    fehler->cmdExit()->click();
+    flush();
+    EXPECT_FALSE(fehler);
+    clickBoth();
+    EXPECT_EQ(presses.count, 2);
+    delete window.data();
 }
 
 TEST_F(FrmStatistikTest, AFailedRepairWriteKeepsTheDialog)

@@ -3,6 +3,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
 
 TEST(IniDocument, ReadsCaseInsensitiveTrimmedFirstMatch)
 {
@@ -65,4 +67,60 @@ TEST(IniFile, WritesAtomicallyAndReportsFailure)
     EXPECT_FALSE(IniFile::writeString(dir.path(), "Day", "k", "v"));
     EXPECT_FALSE(IniFile::writeString(path + "/inner.ini", "Day", "k", "v"));
     EXPECT_EQ(IniFile::readString(path + "/inner.ini", "Day", "k", "def"), "def");
+}
+
+// An editor may save the log with a UTF-8 byte-order mark; the first day must
+// stay where it is, neither lost nor written a second time.
+TEST(IniDocument, ByteOrderMarkIsNoPartOfTheFirstLine)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray text(
+        "[Montag, 14.12.2026]\r\nBeginn=08:00:00\r\n[Dienstag, 15.12.2026]\r\nBeginn=09:00:00\r\n");
+    IniDocument doc(bom + text);
+    EXPECT_EQ(doc.sectionNames(), QStringList({"Montag, 14.12.2026", "Dienstag, 15.12.2026"}));
+    EXPECT_EQ(doc.value("Montag, 14.12.2026", "Beginn"), "08:00:00");
+    doc.setValue("Montag, 14.12.2026", "Ende", "16:00:00");
+    const QByteArray written = bom + "[Montag, 14.12.2026]\r\nBeginn=08:00:00\r\nEnde=16:00:00\r\n"
+                                     "[Dienstag, 15.12.2026]\r\nBeginn=09:00:00\r\n";
+    EXPECT_EQ(doc.toByteArray(), written);
+    EXPECT_EQ(IniDocument(text).toByteArray(), text);
+
+    TempDir dir;
+    const QString path = dir.file("kalotrix.2026");
+    ASSERT_TRUE(TempDir::write(path, bom + text));
+    EXPECT_EQ(IniFile::readString(path, "Montag, 14.12.2026", "Beginn"), "08:00:00");
+    ASSERT_TRUE(IniFile::writeString(path, "Montag, 14.12.2026", "Ende", "16:00:00"));
+    EXPECT_EQ(TempDir::read(path), written);
+}
+
+// A log kept elsewhere and linked into the data folder stays a link: every
+// write goes to the link's target, atomically in the target's folder.
+TEST(IniFile, WritesThroughSymbolicLinks)
+{
+    TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sync/2026"));
+    const QString target = dir.file("sync/2026/kalotrix.2026");
+    ASSERT_TRUE(TempDir::write(target, "[Day]\r\nBeginn=08:00:00\r\n"));
+    // A chain: an absolute link to a relative one.
+    const QString inner = dir.file("sync/kalotrix.2026");
+    const QString link = dir.file("kalotrix.2026");
+    ASSERT_TRUE(QFile::link("2026/kalotrix.2026", inner));
+    ASSERT_TRUE(QFile::link(inner, link));
+
+    ASSERT_TRUE(IniFile::writeString(link, "Day", "Ende", "16:00:00"));
+    EXPECT_EQ(TempDir::read(target), "[Day]\r\nBeginn=08:00:00\r\nEnde=16:00:00\r\n");
+    ASSERT_EQ(IniFile::replaceLocked(link, "[Day]\r\n"), IniFile::Update::Written);
+    EXPECT_EQ(TempDir::read(target), "[Day]\r\n");
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(inner).isSymLink());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList({"kalotrix.2026"}));
+    EXPECT_EQ(QDir(dir.file("sync/2026")).entryList(QDir::Files),
+              QStringList({"kalotrix.2026", "kalotrix.2026.bak", "kalotrix.2026.lock"}));
+
+    // A loop of links is no file to write.
+    ASSERT_TRUE(QFile::link(dir.file("b"), dir.file("a")));
+    ASSERT_TRUE(QFile::link(dir.file("a"), dir.file("b")));
+    EXPECT_FALSE(IniFile::writeString(dir.file("a"), "Day", "k", "v"));
+    EXPECT_TRUE(QFileInfo(dir.file("a")).isSymLink());
 }
