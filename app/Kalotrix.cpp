@@ -213,9 +213,10 @@ void Kalotrix::saveWindowPlace()
     const QPoint place = m_main->positionTwips();
     m_settings.SaveInt(QStringLiteral("MainLeft"), place.x());
     m_settings.SaveInt(QStringLiteral("MainTop"), place.y());
-    // Before the tray was set up the clock was never shown: that is no choice of the user's.
+    // The user's choice, not what a missing tray forced; before the tray was
+    // set up the clock was never shown, which is no choice either.
     if (m_tray)
-        m_settings.SaveBool(QStringLiteral("FormVisible"), m_main->isVisible());
+        m_settings.SaveBool(QStringLiteral("FormVisible"), m_tray->formVisible());
 }
 
 void Kalotrix::Unload()

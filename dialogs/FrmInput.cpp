@@ -262,10 +262,10 @@ QWidget* FrmInput::buildFrame3()
     col->setSpacing(8);
     col->addWidget(
         textLabel(QStringLiteral("Label4"),
-                  QStringLiteral("Markieren Sie das Kästchen, um Kalotrix automatisch mit Windows zu "
-                                 "starten (empfohlen)."),
+                  QStringLiteral("Markieren Sie das Kästchen, um Kalotrix automatisch beim Anmelden "
+                                 "zu starten (empfohlen)."),
                   frame));
-    m_checkAutoStart = new QCheckBox(QStringLiteral("Kalotrix mit Windows starten"), frame);
+    m_checkAutoStart = new QCheckBox(QStringLiteral("Kalotrix beim Anmelden starten"), frame);
     m_checkAutoStart->setObjectName(QStringLiteral("CheckAutoStart"));
     col->addWidget(m_checkAutoStart);
     col->addStretch();
