@@ -11,10 +11,9 @@ namespace HelpService {
 QString helpFolder()
 {
     const QString bin = QCoreApplication::applicationDirPath();
-    // Installed beside the program, in the system's data folder, or in the source tree of a build.
+    // Installed beside the program (the build tree has the same layout), or in the system's data folder.
     const QStringList candidates = {bin + QStringLiteral("/../share/kalotrix/help"),
-                                    QStringLiteral(KALOTRIX_DATADIR "/help"),
-                                    QStringLiteral(KALOTRIX_SOURCE_DIR "/help")};
+                                    QStringLiteral(KALOTRIX_DATADIR "/help")};
     for (const QString& c : candidates) {
         if (QFileInfo::exists(c + QStringLiteral("/topic-10.html")))
             return QDir::cleanPath(c);
