@@ -71,6 +71,7 @@ public:
     QLabel* weekdayLabel() { return m_lblWochentag; }
     QString lastTrayText() const { return m_trayText; }
     QAction* action(const QString& name) const;
+    const QTimer& timer1() const { return m_timer1; }
 
 signals:
     // The tray text of this tick, with the end-of-work state.

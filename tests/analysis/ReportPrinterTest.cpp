@@ -3,6 +3,8 @@
 #include "AnalysisTestSupport.h"
 #include "support/TempDir.h"
 
+#include "support/Requirement.h"
+
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPageLayout>
@@ -98,8 +100,7 @@ class ReportPrinterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-            GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+        KALOTRIX_REQUIRE(!QStandardPaths::findExecutable("pdftotext").isEmpty(), "pdftotext (poppler-utils)");
     }
 };
 

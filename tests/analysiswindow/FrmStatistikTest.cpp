@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <functional>
+#include "support/Requirement.h"
+
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
@@ -684,13 +686,12 @@ TEST_F(FrmStatistikTest, WithoutPrinterPrintingStaysOffAndAPdfIsWritten)
     EXPECT_EQ(dialogs.saved[0].place, dir.file("kalotrix2026.pdf"));
     EXPECT_TRUE(dialogs.boxes.isEmpty()) << dialogs.texts().join('|').toStdString();
     EXPECT_TRUE(TempDir::read(dir.file("bericht.pdf")).startsWith("%PDF"));
-    if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
-        const QString text = pdfText(dir.file("bericht.pdf"));
-        EXPECT_TRUE(text.contains("Kalotrix Logdatei - Seite 1/1"));
-        EXPECT_TRUE(text.contains("Di, 08.12.26"));
-        EXPECT_TRUE(text.contains("35 Stunden 40 Minuten"));
-    }
     EXPECT_TRUE(item("MnuPdf")->isEnabled());
+    KALOTRIX_REQUIRE(!QStandardPaths::findExecutable("pdftotext").isEmpty(), "pdftotext (poppler-utils)");
+    const QString text = pdfText(dir.file("bericht.pdf"));
+    EXPECT_TRUE(text.contains("Kalotrix Logdatei - Seite 1/1"));
+    EXPECT_TRUE(text.contains("Di, 08.12.26"));
+    EXPECT_TRUE(text.contains("35 Stunden 40 Minuten"));
 }
 
 TEST_F(FrmStatistikTest, CsvIsSavedWithTheChosenSeparatorAfterAskingToOverwrite)

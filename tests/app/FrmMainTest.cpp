@@ -2,7 +2,10 @@
 #include "clock/ProBar.h"
 #include "clock/TrayIcon.h"
 #include "clock/XProgBar.h"
+#include "core/ClockTick.h"
 #include "core/MemorySettingsStore.h"
+#include "core/PopUpService.h"
+#include "core/SoundService.h"
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
 #include "platform/Autostart.h"
@@ -15,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QTest>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -259,5 +263,46 @@ TEST_F(FrmMainTest, TrayComingBackGivesTheClockTheVisibilityTheUserChose)
         window.setVisible(!c.visible);
         tray.RestoreTrayIcon();
         EXPECT_EQ(window.isVisible(), !c.visible);
+    }
+}
+
+namespace {
+
+class SilentPopUp : public PopUpService
+{
+public:
+    void ShowPopUp(const QString&, const QString&, int, bool) override {}
+};
+
+class SilentSound : public SoundService
+{
+public:
+    bool hasAudioOutput() const override { return false; }
+    bool play(const QString&) override { return false; }
+    void beep() override {}
+};
+
+} // namespace
+
+// The tick comes just after each wall-clock second, so the seconds shown never lag.
+TEST_F(FrmMainTest, TheNextTickComesJustAfterTheNextSecond)
+{
+    SilentPopUp popUp;
+    SilentSound sound;
+    ClockTick tick{{clock, settings, state, model, log, popUp, sound, window, dir.path()}};
+    const struct
+    {
+        int msec;
+        int interval;
+    } rows[] = {{0, 1002}, {300, 702}, {998, 4}, {999, 3}};
+    for (const auto& r : rows) {
+        clock.set(QDate(2026, 12, 14), QTime(10, 0, 0, r.msec));
+        window.startTimers(tick);
+        EXPECT_EQ(window.timer1().interval(), 1); // the first tick at once
+        QTest::qWait(30);
+        EXPECT_EQ(window.timer1().interval(), r.interval) << r.msec;
+        EXPECT_TRUE(window.timer1().isActive());
+        EXPECT_EQ(window.timer1().timerType(), Qt::PreciseTimer);
+        window.stopTimers();
     }
 }

@@ -10,14 +10,20 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "support/Requirement.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 
-// The real program in its own process, offscreen, with private folders.
+// The real program in its own process, offscreen, with private folders, on a
+// clock of its own: libfaketime fakes the wall clock only, so the timers keep
+// real time, as after a suspend. Writing a new time into the file moves it.
 class ProcessTest : public ::testing::Test
 {
 protected:
+    static constexpr const char* kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
     ProcessTest()
     {
         for (const char* d : {"home", "config/Kalotrix", "data", "runtime"})
@@ -28,15 +34,31 @@ protected:
         env.insert("XDG_CONFIG_HOME", dir.file("config"));
         env.insert("KALOTRIX_HOME", dir.file("data"));
         env.insert("XDG_RUNTIME_DIR", dir.file("runtime"));
+        timeFile = dir.file("faketime");
+        env.insert("LD_PRELOAD", kFakeTime);
+        env.insert("FAKETIME_TIMESTAMP_FILE", timeFile);
+        env.insert("FAKETIME_CACHE_DURATION", "1");
+        env.insert("DONT_FAKE_MONOTONIC", "1");
+        setTime(QDateTime(today, QTime(10, 0, 0)));
         // Today's entry is open already, so no notice waits at start.
-        const QDate today = QDate::currentDate();
         logPath = dir.file("data/" + DayRecord::fileName(today.year()));
         section = DayRecord::sectionName(today);
-        IniFile::writeString(logPath, section, "Beginn", "00:00:01");
+        IniFile::writeString(logPath, section, "Beginn", "08:00:00");
         setting("LogMode", "1");
         setting("LWrite", GermanCalendar::formatDate(today));
-        setting("ABeginn", "00:00:01");
+        setting("ABeginn", "08:00:00");
         setting("FirstStart", "0");
+    }
+    void SetUp() override
+    {
+        KALOTRIX_REQUIRE(QFile::exists(kFakeTime), "libfaketime");
+    }
+    void setTime(const QDateTime& t) { TempDir::write(timeFile, "@" + t.toString("yyyy-MM-dd HH:mm:ss").toUtf8()); }
+    // Moves the program's clock and waits until it has read the new time.
+    void moveClockTo(const QDateTime& t)
+    {
+        setTime(t);
+        QThread::msleep(1500);
     }
     void setting(const QString& key, const QString& value)
     {
@@ -47,6 +69,11 @@ protected:
     {
         QSettings s(dir.file("config/Kalotrix/Kalotrix.conf"), QSettings::IniFormat);
         return s.value("Settings/" + key).toString();
+    }
+    QString logged(const QDate& day, const char* key)
+    {
+        return IniFile::readString(dir.file("data/" + DayRecord::fileName(day.year())), DayRecord::sectionName(day),
+                                   key);
     }
     void start(QProcess& p)
     {
@@ -66,13 +93,15 @@ protected:
         return false;
     }
 
+    const QDate today{2026, 12, 14};
     TempDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString timeFile;
     QString logPath;
     QString section;
 };
 
-TEST_F(ProcessTest, SigtermEndsInOrderAndASecondInstanceChangesNothing)
+TEST_F(ProcessTest, ASecondInstanceEndsAtOnceAndChangesNothing)
 {
     QProcess first;
     start(first);
@@ -84,14 +113,37 @@ TEST_F(ProcessTest, SigtermEndsInOrderAndASecondInstanceChangesNothing)
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(TempDir::read(dir.file("config/Kalotrix/Kalotrix.conf")), before);
+    first.kill();
+    first.waitForFinished(10000);
+}
 
-    ::kill(pid_t(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(10000));
-    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(stored("ErrorCheck"), "1");
-    EXPECT_EQ(stored("FormVisible"), "true");
-    EXPECT_FALSE(stored("MainLeft").isEmpty());
-    EXPECT_FALSE(IniFile::readString(logPath, section, "Ende").isEmpty());
+// Each of the signals a session's end or a user sends ends the program in order:
+// the log gets the moment of the signal, not an earlier write.
+TEST_F(ProcessTest, TermHupAndIntEndInOrderWithTheLastWrite)
+{
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        setTime(QDateTime(today, QTime(10, 0, 0)));
+        setting("ErrorCheck", "");
+        QProcess p;
+        start(p);
+        ASSERT_TRUE(waitUntilRunning());
+        EXPECT_TRUE(IniFile::readString(logPath, section, "Ende").startsWith("10:0"));
+        moveClockTo(QDateTime(today, QTime(12, 34, 0)));
+        ::kill(pid_t(p.processId()), sig);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        // libfaketime restarts its clock when it rereads the time: allow it a few seconds.
+        const QTime end = QTime::fromString(IniFile::readString(logPath, section, "Ende"), "HH:mm:ss");
+        EXPECT_GE(end, QTime(12, 33, 50)) << end.toString().toStdString();
+        EXPECT_LE(end, QTime(12, 34, 30)) << end.toString().toStdString();
+        EXPECT_EQ(IniFile::readString(logPath, section, "Arbeitszeit"),
+                  QTime(0, 0).addSecs((end.hour() - 8) * 3600 + end.minute() * 60).toString("HH:mm"));
+        EXPECT_EQ(stored("ErrorCheck"), "1");
+        EXPECT_EQ(stored("FormVisible"), "true");
+        EXPECT_FALSE(stored("MainLeft").isEmpty());
+    }
 }
 
 TEST_F(ProcessTest, KilledProcessLeavesTheCrashMarkAndTheLockIsTakenOver)
@@ -103,37 +155,22 @@ TEST_F(ProcessTest, KilledProcessLeavesTheCrashMarkAndTheLockIsTakenOver)
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(stored("ErrorCheck"), "0"); // the next start reports it
 
+    setting("ErrorCheck", "");
     QProcess again;
     start(again);
-    // The dead owner's lock does not keep the new instance out.
-    EXPECT_FALSE(again.waitForFinished(1500));
+    // The dead owner's lock does not keep the new instance out: it gets through its start.
+    EXPECT_TRUE(waitUntilRunning());
+    EXPECT_EQ(again.state(), QProcess::Running);
     ::kill(pid_t(again.processId()), SIGTERM);
     ASSERT_TRUE(again.waitForFinished(10000));
     EXPECT_EQ(stored("ErrorCheck"), "1");
 }
 
-// The real program on a moved clock: libfaketime fakes the wall clock only, so
-// the timers keep real time as after a suspend.
+// A day opened by the program itself, as every morning.
 class MovedClockProcessTest : public ProcessTest
 {
 protected:
-    static constexpr const char* kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-
-    MovedClockProcessTest()
-    {
-        timeFile = dir.file("faketime");
-        env.insert("LD_PRELOAD", kFakeTime);
-        env.insert("FAKETIME_TIMESTAMP_FILE", timeFile);
-        env.insert("FAKETIME_CACHE_DURATION", "1");
-        env.insert("DONT_FAKE_MONOTONIC", "1");
-        setting("LWrite", ""); // the day is opened at start, as every morning
-    }
-    void setTime(const QDateTime& t) { TempDir::write(timeFile, "@" + t.toString("yyyy-MM-dd HH:mm:ss").toUtf8()); }
-    QString logged(const QDate& day, const char* key)
-    {
-        return IniFile::readString(dir.file("data/" + DayRecord::fileName(day.year())), DayRecord::sectionName(day),
-                                   key);
-    }
+    MovedClockProcessTest() { setting("LWrite", ""); }
     bool waitForSection(const QDate& day, int ms)
     {
         QDeadlineTimer deadline(ms);
@@ -144,17 +181,10 @@ protected:
         }
         return false;
     }
-
-    QString timeFile;
 };
 
 TEST_F(MovedClockProcessTest, MidnightAndASuspendToTheNextMorningOpenTheNewDay)
 {
-    if (!QFile::exists(kFakeTime)) {
-        if (qEnvironmentVariableIsSet("CI"))
-            FAIL() << "libfaketime is missing";
-        GTEST_SKIP() << "libfaketime is missing";
-    }
     const QDate fri(2026, 12, 18), sat(2026, 12, 19), sun(2026, 12, 20);
     setTime(QDateTime(fri, QTime(23, 59, 55)));
     QProcess p;
@@ -185,11 +215,8 @@ TEST_F(MovedClockProcessTest, MidnightAndASuspendToTheNextMorningOpenTheNewDay)
 TEST_F(ProcessTest, SigtermDuringTheStartUpQuestionEndsOnceAndInOrder)
 {
     const QString display = qEnvironmentVariable("KALOTRIX_TEST_DISPLAY");
-    if (display.isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            FAIL() << "needs the test X server and xdotool";
-        GTEST_SKIP() << "needs the test X server and xdotool";
-    }
+    KALOTRIX_REQUIRE(!display.isEmpty() && !QStandardPaths::findExecutable("xdotool").isEmpty(),
+                     "the test X server and xdotool");
     setting("FirstStart", "1");
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", display);

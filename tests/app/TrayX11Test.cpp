@@ -14,6 +14,8 @@
 #include <QSystemTrayIcon>
 #include <QThread>
 
+#include "support/Requirement.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,8 +35,8 @@ bool waitForTray()
 
 TEST(TrayOnX11, HiddenClockLivesInTheTrayWithItsTooltip)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !waitForTray())
-        GTEST_SKIP() << "no X server with a system tray";
+    KALOTRIX_REQUIRE(QGuiApplication::platformName() == QLatin1String("xcb") && waitForTray(),
+                     "an X server with a system tray");
     TempDir dir;
     MemorySettingsStore settings;
     FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(14, 0, 0))};

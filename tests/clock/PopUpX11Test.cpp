@@ -4,6 +4,8 @@
 #include "support/FakeClock.h"
 
 #include <algorithm>
+#include "support/Requirement.h"
+
 #include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QTest>
@@ -57,8 +59,7 @@ bool shapeContains(Display* display, ::Window window, int x, int y)
 TEST(PopUpOnX11, ShapedOnTopOutOfTheTaskbarAndWithoutFocus)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11)
-        GTEST_SKIP() << "no X server";
+    KALOTRIX_REQUIRE(QGuiApplication::platformName() == QLatin1String("xcb") && x11, "an X server");
     Display* display = x11->display();
 
     WorkdayState state;

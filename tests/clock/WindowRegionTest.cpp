@@ -123,13 +123,13 @@ TEST(FrmPopUp, IsCutToTheBalloon)
     EXPECT_TRUE(tailInLastRows);
 }
 
+#ifdef KALOTRIX_TEST_SCALE
 // Runs in the program that has a screen of two pixels per point.
 TEST(FrmPopUp, SharpOnAScreenWithTwoPixelsPerPoint)
 {
     FakeClock clock;
     FrmPopUp popUp(clock);
-    if (popUp.devicePixelRatioF() != 2)
-        GTEST_SKIP() << "device pixel ratio " << popUp.devicePixelRatioF();
+    ASSERT_EQ(popUp.devicePixelRatioF(), 2);
     EXPECT_EQ(popUp.bitmap().size(), QSize(866, 200));
     const QColor key = PopUpPictures::keyColour();
     // The same shape, in points, as at one pixel per point.
@@ -143,3 +143,4 @@ TEST(FrmPopUp, SharpOnAScreenWithTwoPixelsPerPoint)
             for (int x = r.left() * 2; x <= r.right() * 2 + 1; ++x)
                 ASSERT_NE(shown.pixelColor(x, y), key) << x << "," << y;
 }
+#endif

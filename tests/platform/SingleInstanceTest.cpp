@@ -162,3 +162,20 @@ TEST(SingleInstance, DefaultLockPath)
                   d.file(QStringLiteral("tmp/kalotrix-%1/kalotrix.lock").arg(me)));
     }
 }
+
+// The lock is held for the whole run: its age never makes it stale while the owner lives.
+TEST(SingleInstance, AnOldLockOfARunningOwnerStillRefuses)
+{
+    TempDir dir;
+    const QString path = dir.file("kalotrix.lock");
+    SingleInstance first(path);
+    ASSERT_TRUE(first.tryLock());
+    QFile lock(path);
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    ASSERT_TRUE(lock.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+    lock.close();
+    ASSERT_LT(QFileInfo(path).lastModified(), QDateTime::currentDateTime().addSecs(-3000));
+    SingleInstance second(path);
+    EXPECT_FALSE(second.tryLock());
+}

@@ -1,6 +1,7 @@
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "support/TempDir.h"
+#include "timelog/SyscallFaults.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,7 +34,8 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
     QElapsedTimer budget;
     budget.start();
     int round = 0;
-    for (; round < 60 || (lastSeen < 1000 && budget.elapsed() < 8000); ++round) {
+    int window = 8000;
+    for (; round < 60 || (lastSeen < 1000 && budget.elapsed() < 15000); ++round) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -43,7 +45,8 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
             }
             _exit(0);
         }
-        usleep(rng.bounded(200, 8000));
+        // A round without progress widens the window, so that a slow disk still sees rewrites.
+        usleep(rng.bounded(200, window));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -55,10 +58,13 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
         ASSERT_GE(a.toInt(), lastSeen);
         ASSERT_EQ(doc->sectionNames().size(), 367);
         ASSERT_EQ(doc->value("Tag 365", "Beginn"), "08:00:00");
+        window = a.toInt() > lastSeen ? 8000 : qMin(window * 2, 256000);
         lastSeen = a.toInt();
     }
     RecordProperty("kills", round);
     RecordProperty("rewrites", lastSeen);
+    // Writers that keep being killed still make progress: no lock or file is left in the way.
+    EXPECT_GE(lastSeen, 50);
     // A writer left alone completes its rewrite.
     const QString next = QString::number(lastSeen + 1);
     ASSERT_TRUE(IniFile::writeStrings(path, "Stand", {{"A", next}, {"B", next}}));
@@ -69,4 +75,54 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
         EXPECT_TRUE(allowed.contains(name)) << name.toStdString();
     // The backup holds the content before the last write.
     EXPECT_EQ(IniFile::readString(path + ".bak", "Stand", "A"), QString::number(lastSeen));
+}
+
+// The same at fixed points of a rewrite, so that each is met on every run.
+TEST(AtomicWrite, CrashAtEachPointOfARewriteLeavesOldOrNew)
+{
+    using SyscallFaults::Fault;
+    const struct
+    {
+        const char* name;
+        Fault fault;
+        const char* expected;
+    } rows[] = {
+        {"after open", Fault::ExitAfterOpen, "0"},
+        {"after a partial write", Fault::ExitMidWrite, "0"},
+        {"before rename", Fault::ExitBeforeRename, "0"},
+        {"after rename", Fault::ExitAfterRename, "1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const QString path = dir.file("kalotrix.2026");
+        IniDocument year;
+        for (int d = 0; d < 366; ++d)
+            year.setValue(QStringLiteral("Tag %1").arg(d), "Beginn", "08:00:00");
+        year.setValue("Stand", "A", "0");
+        year.setValue("Stand", "B", "0");
+        ASSERT_TRUE(IniFile::replaceContent(path, year.toByteArray()));
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SyscallFaults::arm(row.fault);
+            IniFile::writeStrings(path, "Stand", {{"A", "1"}, {"B", "1"}});
+            _exit(3); // the crash point was never reached
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+
+        const std::optional<IniDocument> doc = IniFile::load(path);
+        ASSERT_TRUE(doc.has_value());
+        EXPECT_EQ(doc->value("Stand", "A"), row.expected);
+        EXPECT_EQ(doc->value("Stand", "B"), row.expected);
+        EXPECT_EQ(doc->sectionNames().size(), 367);
+        // The next writer completes and leaves no temporary file.
+        ASSERT_TRUE(IniFile::writeStrings(path, "Stand", {{"A", "2"}, {"B", "2"}}));
+        EXPECT_EQ(IniFile::readString(path, "Stand", "A"), "2");
+        EXPECT_FALSE(QFile::exists(path + ".tmp"));
+    }
 }

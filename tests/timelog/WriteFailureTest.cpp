@@ -4,9 +4,12 @@
 #include "platform/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
+#include "platform/FileLock.h"
 #include "timelog/LogWriter.h"
+#include "timelog/SyscallFaults.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -22,12 +25,53 @@ namespace {
 int inChild(const std::function<int()>& body)
 {
     const pid_t child = fork();
+    if (child < 0)
+        return 254;
     if (child == 0)
         _exit(body());
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
 }
+
+// Another process that holds the log's lock until it is killed.
+pid_t g_lockHolder = -1;
+
+void holdLockElsewhere(const QString& log)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    g_lockHolder = fork();
+    ASSERT_GE(g_lockHolder, 0);
+    if (g_lockHolder == 0) {
+        FileLock lock(log + ".lock");
+        const char ok = lock.tryLock(0) ? '1' : '0';
+        (void)!write(ready[1], &ok, 1);
+        for (;;)
+            pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+    close(ready[0]);
+    close(ready[1]);
+}
+
+void releaseLockElsewhere()
+{
+    if (g_lockHolder > 0) {
+        kill(g_lockHolder, SIGKILL);
+        waitpid(g_lockHolder, nullptr, 0);
+        g_lockHolder = -1;
+    }
+}
+
+std::function<void()> injected(SyscallFaults::Fault fault)
+{
+    return [fault] { SyscallFaults::arm(fault); };
+}
+
+void nothing(const QString&, const QString&) {}
 
 // Root passes every permission check: the child gives up its rights first.
 void dropRoot()
@@ -87,6 +131,7 @@ TEST_P(WriteFailureTest, OldFileStaysFailureIsReportedNextWriteClears)
     });
     EXPECT_EQ(logError, 1) << c.name;
     EXPECT_EQ(TempDir::read(log), before) << c.name;
+    EXPECT_FALSE(QFileInfo(log + ".tmp").isFile()) << c.name;
 
     c.mend(dir.path(), log);
     state.LogError = 1;
@@ -98,12 +143,14 @@ TEST_P(WriteFailureTest, OldFileStaysFailureIsReportedNextWriteClears)
 INSTANTIATE_TEST_SUITE_P(
     Failures, WriteFailureTest,
     ::testing::Values(
+        // The lock can be had: the write fails at its temporary file.
         FailureCase{"folder not writable",
                     [](const QString& dir, const QString& log) {
                         QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+                        QFile::setPermissions(log + ".lock", QFile::ReadOwner | QFile::WriteOwner |
+                                                                 QFile::ReadOther | QFile::WriteOther);
                         QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
                                                        QFile::ExeOther);
-                        QFile::remove(log + ".lock");
                     },
                     dropRoot,
                     [](const QString& dir, const QString&) {
@@ -126,7 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"temporary file in the way",
                     [](const QString&, const QString& log) { QDir().mkpath(log + ".tmp/x"); },
                     nullptr,
-                    [](const QString&, const QString& log) { QDir(log + ".tmp").removeRecursively(); }}),
+                    [](const QString&, const QString& log) { QDir(log + ".tmp").removeRecursively(); }},
+        FailureCase{"fsync fails", nothing, injected(SyscallFaults::Fault::FailFsync), nothing},
+        FailureCase{"close fails", nothing, injected(SyscallFaults::Fault::FailClose), nothing},
+        FailureCase{"rename fails", nothing, injected(SyscallFaults::Fault::FailRename), nothing},
+        FailureCase{"lock held past the time-out", [](const QString&, const QString& log) { holdLockElsewhere(log); },
+                    nullptr, [](const QString&, const QString&) { releaseLockElsewhere(); }}),
     [](const auto& info) {
         QString n = QString::fromLatin1(info.param.name);
         n.replace(u' ', u'_').replace(u'-', u'_');
@@ -150,6 +202,7 @@ TEST(TwoWriters, EveryKeyOfBothArrives)
     };
     int results[2] = {-1, -1};
     const pid_t a = fork();
+    ASSERT_GE(a, 0);
     if (a == 0)
         _exit(writer("a"));
     results[1] = writer("b");
@@ -166,4 +219,29 @@ TEST(TwoWriters, EveryKeyOfBothArrives)
         present += doc->value("Montag, 14.12.2026", QStringLiteral("b%1").arg(i)) == QString::number(i);
     }
     EXPECT_EQ(present, 1000);
+}
+
+// A rewrite is durable: the temporary file reaches the disk before it replaces
+// the log, and the folder's new entry after.
+TEST(AtomicWrite, SyncsTheFileBeforeTheRenameAndTheFolderAfter)
+{
+    TempDir dir;
+    const QString log = dir.file("kalotrix.2026");
+    ASSERT_TRUE(IniFile::writeString(log, "Montag, 14.12.2026", "Beginn", "08:00:00"));
+    SyscallFaults::clear();
+    ASSERT_TRUE(IniFile::writeString(log, "Montag, 14.12.2026", "Ende", "09:00:00"));
+    int fileSync = -1, rename = -1, folderSync = -1;
+    const auto& calls = SyscallFaults::calls();
+    for (int i = 0; i < int(calls.size()); ++i) {
+        if (calls[i].name == "fsync" && calls[i].onTemporary)
+            fileSync = i;
+        if (calls[i].name == "rename" && calls[i].onTemporary)
+            rename = i;
+        if (calls[i].name == "fsync" && calls[i].onFolder)
+            folderSync = i;
+    }
+    ASSERT_GE(fileSync, 0);
+    ASSERT_GE(rename, 0);
+    EXPECT_LT(fileSync, rename);
+    EXPECT_GT(folderSync, rename);
 }
