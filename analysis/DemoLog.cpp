@@ -1,7 +1,7 @@
 #include "analysis/DemoLog.h"
 
 #include "platform/AppPaths.h"
-#include "platform/IniFile.h"
+#include "timelog/IniFile.h"
 
 #include <QDir>
 #include <QFile>

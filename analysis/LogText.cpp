@@ -1,6 +1,6 @@
 #include "analysis/LogText.h"
 
-#include "platform/IniDocument.h"
+#include "timelog/IniDocument.h"
 
 #include <array>
 #include <QChar>

@@ -3,8 +3,8 @@
 #include "analysis/AnalysisTexts.h"
 #include "analysis/DayTable.h"
 #include "core/GermanCalendar.h"
-#include "platform/IniDocument.h"
-#include "platform/IniFile.h"
+#include "timelog/IniDocument.h"
+#include "timelog/IniFile.h"
 
 namespace {
 

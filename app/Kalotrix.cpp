@@ -1,11 +1,11 @@
 #include "app/Kalotrix.h"
 
-#include "analysis/FrmStatistik.h"
+#include "analysiswindow/FrmStatistik.h"
 #include "app/SplashNotice.h"
 #include "clock/FrmMain.h"
 #include "clock/FrmPopUp.h"
 #include "clock/PopUpManager.h"
-#include "clock/ProBar.h"
+#include "widgets/ProBar.h"
 #include "clock/TrayIcon.h"
 #include "dialogs/FrmConfig.h"
 #include "dialogs/FrmInput.h"

@@ -1,6 +1,6 @@
 #include "app/SplashNotice.h"
 
-#include "timelog/FrmSplash.h"
+#include "clock/FrmSplash.h"
 
 void SplashNotice::showNotice()
 {

@@ -1,6 +1,6 @@
 #include "dialogs/SatelliteWindow.h"
 
-#include "clock/ColorValue.h"
+#include "widgets/ColorValue.h"
 #include "clock/FrmMain.h"
 #include "clock/SkipTaskbar.h"
 #include "core/DesktopPlacement.h"

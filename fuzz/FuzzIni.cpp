@@ -1,6 +1,6 @@
 // The INI reader and writer: any bytes parse, a written document reads back
 // with every key, and a changed key reads back changed with the rest intact.
-#include "platform/IniDocument.h"
+#include "timelog/IniDocument.h"
 
 #include <cstdlib>
 

@@ -5,8 +5,8 @@
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
 #include "platform/AppPaths.h"
-#include "platform/IniDocument.h"
-#include "platform/IniFile.h"
+#include "timelog/IniDocument.h"
+#include "timelog/IniFile.h"
 #include "timelog/DayRecord.h"
 #include "timelog/LogNotice.h"
 

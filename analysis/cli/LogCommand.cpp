@@ -9,7 +9,7 @@
 #include "analysis/DaySelection.h"
 #include "analysis/DayTable.h"
 #include "analysis/LogReader.h"
-#include "analysis/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 #include "analysis/Statistics.h"
 #include "analysis/WorkTimeCheck.h"
 

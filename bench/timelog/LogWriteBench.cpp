@@ -1,8 +1,8 @@
 #include "core/Clock.h"
 #include "core/MemorySettingsStore.h"
 #include "core/WorkdayState.h"
-#include "platform/IniDocument.h"
-#include "platform/IniFile.h"
+#include "timelog/IniDocument.h"
+#include "timelog/IniFile.h"
 #include "timelog/DayRecord.h"
 #include "timelog/LogWriter.h"
 

@@ -1,7 +1,7 @@
 #include "analysis/LogText.h"
 
 #include "AnalysisTestSupport.h"
-#include "platform/IniDocument.h"
+#include "timelog/IniDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "analysis/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
 #include "AnalysisTestSupport.h"
 #include "support/TempDir.h"

@@ -2,8 +2,8 @@
 
 #include "analysis/LogReader.h"
 #include "AnalysisTestSupport.h"
-#include "platform/FileLock.h"
-#include "platform/IniFile.h"
+#include "timelog/FileLock.h"
+#include "timelog/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 

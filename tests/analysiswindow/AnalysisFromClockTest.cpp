@@ -1,5 +1,5 @@
 #include "analysis/AnalysisTestSupport.h"
-#include "analysis/FrmStatistik.h"
+#include "analysiswindow/FrmStatistik.h"
 #include "app/Kalotrix.h"
 #include "clock/FrmMain.h"
 #include "core/MemorySettingsStore.h"

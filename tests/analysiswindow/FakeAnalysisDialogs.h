@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/AnalysisDialogs.h"
+#include "analysiswindow/AnalysisDialogs.h"
 
 #include <functional>
 #include <QList>

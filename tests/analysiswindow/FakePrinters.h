@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ReportPrinters.h"
+#include "analysiswindow/ReportPrinters.h"
 
 // Printers by name; a print job is recorded instead of printed.
 class FakePrinters : public ReportPrinters

@@ -1,4 +1,4 @@
-#include "timelog/FrmSplash.h"
+#include "clock/FrmSplash.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 #include "core/GermanCalendar.h"
-#include "platform/IniFile.h"
+#include "timelog/IniFile.h"
 #include "support/TempDir.h"
 #include "timelog/DayRecord.h"
 

@@ -3,7 +3,7 @@
 #include "clock/FrmPopUp.h"
 #include "clock/PopUpManager.h"
 #include "core/MemorySettingsStore.h"
-#include "platform/IniFile.h"
+#include "timelog/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
-#include "clock/ProBar.h"
+#include "widgets/ProBar.h"
 
-#include "clock/ColorValue.h"
+#include "widgets/ColorValue.h"
 
 #include <functional>
 #include <gtest/gtest.h>

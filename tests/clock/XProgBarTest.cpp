@@ -1,6 +1,6 @@
-#include "clock/XProgBar.h"
+#include "widgets/XProgBar.h"
 
-#include "clock/ColorValue.h"
+#include "widgets/ColorValue.h"
 
 #include <functional>
 #include <gtest/gtest.h>

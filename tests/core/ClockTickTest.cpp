@@ -8,7 +8,7 @@
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
 #include "platform/AppPaths.h"
-#include "platform/IniFile.h"
+#include "timelog/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"

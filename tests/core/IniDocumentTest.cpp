@@ -1,5 +1,5 @@
-#include "platform/IniDocument.h"
-#include "platform/IniFile.h"
+#include "timelog/IniDocument.h"
+#include "timelog/IniFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "core/WorkdayState.h"
 #include "dialogs/SpinBar.h"
 #include "platform/Autostart.h"
-#include "platform/IniFile.h"
+#include "timelog/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "core/MemorySettingsStore.h"
 #include "core/WorkdayState.h"
-#include "platform/IniFile.h"
+#include "timelog/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "timelog/LogNotice.h"

@@ -1,10 +1,10 @@
 #include "core/MemorySettingsStore.h"
 #include "core/WorkdayState.h"
-#include "platform/IniDocument.h"
-#include "platform/IniFile.h"
+#include "timelog/IniDocument.h"
+#include "timelog/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
-#include "platform/FileLock.h"
+#include "timelog/FileLock.h"
 #include "timelog/LogWriter.h"
 #include "timelog/SyscallFaults.h"
 

@@ -1,4 +1,4 @@
-#include "clock/ProgramIcon.h"
+#include "widgets/ProgramIcon.h"
 
 #include <QLinearGradient>
 #include <QPainter>

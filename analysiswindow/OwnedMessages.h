@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/AnalysisDialogs.h"
+#include "analysiswindow/AnalysisDialogs.h"
 #include "core/MessageService.h"
 
 // The questions of a command, asked in boxes owned by the window that runs it.

@@ -1,4 +1,4 @@
-#include "clock/LayoutProperties.h"
+#include "widgets/LayoutProperties.h"
 
 #include <cmath>
 #include <limits>

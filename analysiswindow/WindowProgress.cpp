@@ -1,6 +1,6 @@
-#include "analysis/WindowProgress.h"
+#include "analysiswindow/WindowProgress.h"
 
-#include "clock/XProgBar.h"
+#include "widgets/XProgBar.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "clock/ColorValue.h"
+#include "widgets/ColorValue.h"
 
 #include <array>
 

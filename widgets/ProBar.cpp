@@ -1,7 +1,7 @@
-#include "clock/ProBar.h"
+#include "widgets/ProBar.h"
 
-#include "clock/ColorValue.h"
-#include "clock/LayoutProperties.h"
+#include "widgets/ColorValue.h"
+#include "widgets/LayoutProperties.h"
 
 #include <algorithm>
 #include <cmath>

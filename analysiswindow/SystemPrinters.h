@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ReportPrinters.h"
+#include "analysiswindow/ReportPrinters.h"
 
 // The printers of the print system (CUPS).
 class SystemPrinters : public ReportPrinters

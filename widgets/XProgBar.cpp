@@ -1,7 +1,7 @@
-#include "clock/XProgBar.h"
+#include "widgets/XProgBar.h"
 
-#include "clock/ColorValue.h"
-#include "clock/LayoutProperties.h"
+#include "widgets/ColorValue.h"
+#include "widgets/LayoutProperties.h"
 
 #include <cmath>
 #include <QMouseEvent>

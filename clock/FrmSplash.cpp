@@ -1,6 +1,6 @@
-#include "timelog/FrmSplash.h"
+#include "clock/FrmSplash.h"
 
-#include "clock/ProgramIcon.h"
+#include "widgets/ProgramIcon.h"
 #include "clock/SkipTaskbar.h"
 
 #include <QEventLoop>

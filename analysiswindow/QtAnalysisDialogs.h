@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/AnalysisDialogs.h"
+#include "analysiswindow/AnalysisDialogs.h"
 
 // Message boxes and file dialogs of the window system, labelled in German.
 class QtAnalysisDialogs : public AnalysisDialogs

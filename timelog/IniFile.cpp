@@ -1,7 +1,7 @@
-#include "platform/IniFile.h"
+#include "timelog/IniFile.h"
 
-#include "platform/FileLock.h"
-#include "platform/IniDocument.h"
+#include "timelog/FileLock.h"
+#include "timelog/IniDocument.h"
 
 #include <QDir>
 #include <QFile>

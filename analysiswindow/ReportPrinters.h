@@ -2,7 +2,7 @@
 
 #include "analysis/AnalysisProgress.h"
 #include "analysis/Outcome.h"
-#include "analysis/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
 #include <QString>
 #include <QStringList>

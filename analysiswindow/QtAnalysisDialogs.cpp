@@ -1,4 +1,4 @@
-#include "analysis/QtAnalysisDialogs.h"
+#include "analysiswindow/QtAnalysisDialogs.h"
 
 #include "platform/QtMessageService.h"
 

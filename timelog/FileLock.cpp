@@ -1,4 +1,4 @@
-#include "platform/FileLock.h"
+#include "timelog/FileLock.h"
 
 #include <QFile>
 

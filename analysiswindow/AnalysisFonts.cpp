@@ -1,4 +1,4 @@
-#include "analysis/AnalysisFonts.h"
+#include "analysiswindow/AnalysisFonts.h"
 
 namespace AnalysisFonts {
 

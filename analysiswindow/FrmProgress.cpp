@@ -1,9 +1,9 @@
-#include "analysis/FrmProgress.h"
+#include "analysiswindow/FrmProgress.h"
 
-#include "analysis/AnalysisFonts.h"
-#include "clock/ProgramIcon.h"
+#include "analysiswindow/AnalysisFonts.h"
+#include "widgets/ProgramIcon.h"
 #include "clock/SkipTaskbar.h"
-#include "clock/XProgBar.h"
+#include "widgets/XProgBar.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "analysis/SystemPrinters.h"
+#include "analysiswindow/SystemPrinters.h"
 
 #include "analysis/AnalysisTexts.h"
 

@@ -1,4 +1,4 @@
-#include "platform/IniDocument.h"
+#include "timelog/IniDocument.h"
 
 namespace {
 

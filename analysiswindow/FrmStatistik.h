@@ -1,10 +1,10 @@
 #pragma once
 
-#include "analysis/AnalysisDialogs.h"
+#include "analysiswindow/AnalysisDialogs.h"
 #include "analysis/DayTable.h"
-#include "analysis/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 #include "analysis/Statistics.h"
-#include "analysis/WindowProgress.h"
+#include "analysiswindow/WindowProgress.h"
 
 #include <array>
 #include <functional>

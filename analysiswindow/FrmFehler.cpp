@@ -1,9 +1,9 @@
-#include "analysis/FrmFehler.h"
+#include "analysiswindow/FrmFehler.h"
 
-#include "analysis/AnalysisDialogs.h"
-#include "analysis/AnalysisFonts.h"
+#include "analysiswindow/AnalysisDialogs.h"
+#include "analysiswindow/AnalysisFonts.h"
 #include "analysis/WorkTimeCheck.h"
-#include "clock/ProgramIcon.h"
+#include "widgets/ProgramIcon.h"
 #include "clock/SkipTaskbar.h"
 #include "platform/AppPaths.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/AnalysisDialogs.h"
+#include "analysiswindow/AnalysisDialogs.h"
 
 #include <QFileInfo>
 

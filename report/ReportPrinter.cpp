@@ -1,4 +1,4 @@
-#include "analysis/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
 #include "analysis/AnalysisTexts.h"
 #include "core/GermanCalendar.h"
