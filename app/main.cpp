@@ -1,5 +1,6 @@
 #include "analysis/DemoLog.h"
 #include "app/Kalotrix.h"
+#include "core/DefaultSounds.h"
 #include "core/QSettingsStore.h"
 #include "core/SystemClock.h"
 #include "platform/AppPaths.h"
@@ -26,9 +27,11 @@ int main(int argc, char* argv[])
 
     SystemClock clock;
     QSettingsStore settings;
-    // A log to try the analysis on, from the very first start.
-    if (settings.GetByte(QStringLiteral("FirstStart"), 1) == 1)
+    // A log to try the analysis on, and sounds that are heard, from the very first start.
+    if (settings.GetByte(QStringLiteral("FirstStart"), 1) == 1) {
         DemoLog::installIfMissing(AppPaths::dataDir());
+        DefaultSounds::installIfMissing(AppPaths::dataDir());
+    }
     Kalotrix::Options options;
     options.dataDir = AppPaths::dataDir();
     Kalotrix kalotrix(clock, settings, options);

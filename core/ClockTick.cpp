@@ -18,6 +18,8 @@ ClockTick::ClockTick(const Services& services, QObject* parent) : QObject(parent
 {
     m_beepTimer.setInterval(1000);
     connect(&m_beepTimer, &QTimer::timeout, this, &ClockTick::BeepTick);
+    // Decoding comes after play() has returned: a file that fails then beeps as a missing one.
+    connect(&m_s.sound, &SoundService::playbackFailed, &m_beepTimer, qOverload<>(&QTimer::start));
 }
 
 bool ClockTick::at(const QTime& t, int hour, int minute)

@@ -1,3 +1,4 @@
+#include "core/DefaultSounds.h"
 #include "core/GermanCalendar.h"
 #include "timelog/IniFile.h"
 #include "support/TempDir.h"
@@ -8,13 +9,17 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <QThread>
 
 #include "support/Requirement.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <ostream>
 
 // The real program in its own process, offscreen, with private folders, on a
 // clock of its own: libfaketime fakes the wall clock only, so the timers keep
@@ -266,3 +271,226 @@ TEST_F(ProcessTest, WithoutAnXServerWaylandIsTriedNext)
     EXPECT_TRUE(chosenErr.contains("plugin \"kalotrix-test-none\"")) << chosenErr.toStdString();
     EXPECT_FALSE(chosenErr.contains("plugin \"xcb\"")) << chosenErr.toStdString();
 }
+
+// A new user's end of work, played by the real program into a PulseAudio null
+// sink of its own and recorded from the sink's monitor: what a user would hear.
+struct SoundCase
+{
+    const char* name;
+    QStringList ownFormat; // sox's output options for the user's own feierabend.wav; empty: none
+    bool soundTheme;       // the desktop has a sound theme with a bell
+    double minPeak, maxPeak;
+    int bursts; // separate sounds heard
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SoundProcessTest : public MovedClockProcessTest, public ::testing::WithParamInterface<SoundCase>
+{
+protected:
+    static constexpr int Rate = 44100;
+
+    SoundProcessTest()
+    {
+        env.insert("PULSE_SERVER", "unix:" + dir.file("runtime/pulse/native"));
+        setting("FirstStart", "1");
+        setting("Signal", "1");
+        setting("AeStunden", "16");
+        setting("AeMinuten", "30");
+        // The tools run on the real clock.
+        tools = env;
+        for (const char* key :
+             {"LD_PRELOAD", "FAKETIME_TIMESTAMP_FILE", "FAKETIME_CACHE_DURATION", "DONT_FAKE_MONOTONIC"})
+            tools.remove(key);
+    }
+    ~SoundProcessTest() override
+    {
+        for (QProcess* p : {&recorder, &pulse}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000))
+                    p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+    QString missingTools() const
+    {
+        QStringList missing;
+        if (!QFile::exists(kFakeTime))
+            missing << "libfaketime";
+        for (const char* tool : {"pulseaudio", "parec", "sox", "xdotool"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                missing << tool;
+        if (!QFile::exists("/usr/lib/x86_64-linux-gnu/libcanberra.so.0"))
+            missing << "libcanberra0";
+        if (!QFile::exists("/usr/share/sounds/freedesktop/stereo/bell.oga"))
+            missing << "sound-theme-freedesktop";
+        if (qEnvironmentVariable("KALOTRIX_TEST_DISPLAY").isEmpty())
+            missing << "the test X server";
+        return missing.join(", ");
+    }
+    bool run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(tools);
+        p.start(program, args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    bool startPulse()
+    {
+        pulse.setProcessEnvironment(tools);
+        pulse.setStandardOutputFile(QProcess::nullDevice());
+        pulse.setStandardErrorFile(dir.file("pulse.log"));
+        pulse.start("pulseaudio",
+                    {"-n", "--daemonize=no", "--exit-idle-time=-1", "--load=module-null-sink sink_name=null",
+                     "--load=module-native-protocol-unix"});
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && pulse.state() != QProcess::NotRunning) {
+            if (QFileInfo(dir.file("runtime/pulse/native")).exists())
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    bool startRecording()
+    {
+        recorder.setProcessEnvironment(tools);
+        recorder.setStandardOutputFile(dir.file("heard.raw"));
+        recorder.start("parec", {"-d", "null.monitor", "--format=s16le", "--rate=" + QString::number(Rate),
+                                 "--channels=1", "--latency-msec=20"});
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && recorder.state() != QProcess::NotRunning) {
+            if (QFileInfo(dir.file("heard.raw")).size() > 0)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    // The first start's question, answered "No" by the keyboard as a user would.
+    bool declineTheQuestion(const QProcess& p)
+    {
+        QDeadlineTimer deadline(20000);
+        bool seen = false;
+        while (!deadline.hasExpired()) {
+            QProcess search;
+            search.setProcessEnvironment(tools);
+            search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(p.processId())});
+            search.waitForFinished(5000);
+            const QString window =
+                QString::fromUtf8(search.readAllStandardOutput()).split('\n').value(0).trimmed();
+            if (window.isEmpty()) {
+                if (seen)
+                    return true;
+                QThread::msleep(50);
+                continue;
+            }
+            seen = true;
+            run("xdotool", {"windowfocus", window});
+            run("xdotool", {"key", "Escape"});
+            QThread::msleep(300);
+            if (stored("FirstStart") == "0")
+                return true;
+        }
+        return false;
+    }
+
+    struct Heard
+    {
+        double peak = 0; // of full scale, as sox's "Maximum amplitude"
+        int bursts = 0;
+    };
+    // Sounds apart by 300 ms of silence count separately.
+    static Heard listen(const QByteArray& raw)
+    {
+        Heard h;
+        const qsizetype n = raw.size() / 2;
+        const qsizetype window = Rate / 100;
+        int quietWindows = 1000;
+        for (qsizetype w = 0; w * window < n; ++w) {
+            int loudest = 0;
+            for (qsizetype i = w * window; i < std::min(n, (w + 1) * window); ++i)
+                loudest =
+                    std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(raw.constData() + 2 * i))));
+            h.peak = std::max(h.peak, loudest / 32768.0);
+            if (loudest > 32768 / 50) {
+                if (quietWindows >= 30)
+                    ++h.bursts;
+                quietWindows = 0;
+            } else {
+                ++quietWindows;
+            }
+        }
+        return h;
+    }
+
+    QProcessEnvironment tools;
+    QProcess pulse;
+    QProcess recorder;
+};
+
+TEST_P(SoundProcessTest, EndOfWorkIsHeard)
+{
+    const SoundCase& c = GetParam();
+    const QString missing = missingTools();
+    if (!missing.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "missing: " << missing.toStdString();
+        GTEST_SKIP() << "missing: " << missing.toStdString();
+    }
+    const QString own = dir.file("data/feierabend.wav");
+    if (!c.ownFormat.isEmpty()) {
+        ASSERT_TRUE(run("sox", QStringList{"-n"} + c.ownFormat +
+                                   QStringList{own, "synth", "1", "sine", "440", "vol", "0.15"}));
+    }
+    const QByteArray ownBytes = TempDir::read(own);
+    ASSERT_TRUE(startPulse()) << TempDir::read(dir.file("pulse.log")).toStdString();
+
+    const QDate day(2026, 12, 17);
+    setTime(QDateTime(day, QTime(16, 0, 0)));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", qEnvironmentVariable("KALOTRIX_TEST_DISPLAY"));
+    tools.insert("DISPLAY", qEnvironmentVariable("KALOTRIX_TEST_DISPLAY"));
+    if (!c.soundTheme) {
+        QDir().mkpath(dir.file("share"));
+        env.insert("XDG_DATA_DIRS", dir.file("share"));
+    }
+    QProcess p;
+    start(p);
+    ASSERT_TRUE(declineTheQuestion(p));
+    ASSERT_TRUE(waitUntilRunning());
+    EXPECT_EQ(TempDir::read(dir.file("data/wecker.wav")), DefaultSounds::alarm());
+    EXPECT_EQ(TempDir::read(own), c.ownFormat.isEmpty() ? DefaultSounds::endOfWork() : ownBytes);
+
+    ASSERT_TRUE(startRecording());
+    setTime(QDateTime(day, QTime(16, 29, 58)));
+    QThread::msleep(9000); // the end of work, and four beeps a second apart after it
+    recorder.terminate();
+    ASSERT_TRUE(recorder.waitForFinished(5000));
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(10000));
+
+    const Heard heard = listen(TempDir::read(dir.file("heard.raw")));
+    std::printf("%s: maximum amplitude %.4f, %d sounds\n", c.name, heard.peak, heard.bursts);
+    EXPECT_GE(heard.peak, c.minPeak);
+    EXPECT_LE(heard.peak, c.maxPeak);
+    EXPECT_EQ(heard.bursts, c.bursts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewUser, SoundProcessTest,
+    ::testing::Values(
+        // The chime made by the program, peaking at half of full scale.
+        SoundCase{"DefaultChime", {}, true, 0.4, 0.6, 1},
+        // The user's own quieter tone, 16-bit, plays instead.
+        SoundCase{"OwnFileWins", {"-b", "16"}, true, 0.1, 0.2, 1},
+        // 32-bit integer PCM, which QSoundEffect cannot decode: the first fallback's four beeps,
+        // with the theme's bell (freedesktop's peaks near 0.3) ...
+        SoundCase{"UndecodableFileRingsTheBell", {"-e", "signed-integer", "-b", "32"}, true, 0.05, 0.5, 4},
+        // ... or, without a sound theme, with the program's own tone at 0.6.
+        SoundCase{
+            "UndecodableFileBeepsWithoutATheme", {"-e", "signed-integer", "-b", "32"}, false, 0.55, 0.65, 4}),
+    [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });

@@ -192,6 +192,15 @@ TEST_F(ClockTickTest, SoundFallsBackToBeepsFourThenThree)
         tick.BeepTick();
     EXPECT_EQ(sound.beeps, 7);
     EXPECT_TRUE(sound.played.isEmpty());
+
+    // Accepted, but found undecodable after play() returned: beeps all the same.
+    tick.ActivateSound(1);
+    EXPECT_EQ(sound.played, QStringList{"feierabend.wav"});
+    EXPECT_FALSE(tick.isBeeping());
+    emit sound.playbackFailed();
+    for (int i = 0; i < 6 && tick.isBeeping(); ++i)
+        tick.BeepTick();
+    EXPECT_EQ(sound.beeps, 10);
 }
 
 TEST_F(ClockTickTest, LogRunsThroughMidnightAndWritesPeriodically)
