@@ -2,7 +2,7 @@
 
 #include "core/WaveFile.h"
 #include "platform/AppPaths.h"
-#include "platform/IniFile.h"
+#include "timelog/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
