@@ -1,7 +1,7 @@
 #include "analysis/DemoLog.h"
 
 #include "platform/AppPaths.h"
-#include "timelog/IniFile.h"
+#include "timelog/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,5 +30,5 @@ bool DemoLog::installIfMissing(const QString& dataDir)
     const QByteArray bytes = content();
     if (bytes.isEmpty() || !QDir().mkpath(dataDir))
         return false;
-    return IniFile::replaceContent(path, bytes);
+    return AtomicFile::write(path, bytes);
 }

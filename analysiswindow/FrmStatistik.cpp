@@ -1,4 +1,5 @@
 #include "analysiswindow/FrmStatistik.h"
+#include "timelog/AtomicFile.h"
 
 #include "analysiswindow/AnalysisFonts.h"
 #include "analysis/AnalysisSettings.h"
@@ -39,7 +40,6 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QSysInfo>
@@ -782,23 +782,19 @@ Outcome FrmStatistik::writePdf(const QString& path)
 {
     const Outcome cannot = Outcome::failed(QStringLiteral("Die Datei '") + path +
                                            QStringLiteral("' konnte nicht geschrieben werden."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return cannot;
     Outcome printed;
-    {
+    const bool written = AtomicFile::writeWith(path, [&](QIODevice& file) {
         QPdfWriter pdf(&file);
         pdf.setCreator(QStringLiteral("Kalotrix"));
         pdf.setTitle(QStringLiteral("Kalotrix Logdatei ") + QFileInfo(m_s.state.AnalysisLogFile).fileName());
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(5, 10, 5, 10), QPageLayout::Millimeter));
         printed = ReportPrinter::print(pdf, reportData(), m_progress);
-    }
-    if (!printed.isDone()) {
-        file.cancelWriting();
+        return printed.isDone();
+    });
+    if (!printed.isDone())
         return printed;
-    }
-    return file.commit() ? printed : cannot;
+    return written ? printed : cannot;
 }
 
 void FrmStatistik::MnuPdfClick()
@@ -846,15 +842,13 @@ void FrmStatistik::CmdSaveClick()
     const Outcome cannot = Outcome::failed(QStringLiteral("Die Datei '") + choice.path +
                                            QStringLiteral("' konnte nicht geschrieben werden."));
     // Written in one piece: a failure leaves no file behind.
-    QSaveFile file(choice.path);
     Outcome written = cannot;
-    if (file.open(QIODevice::WriteOnly)) {
+    const bool replaced = AtomicFile::writeWith(choice.path, [&](QIODevice& file) {
         written = CsvExport::write(file, m_stats.SelectedDays, m_alternative, m_s.clock.now(), separator);
-        if (!written.isDone())
-            file.cancelWriting();
-        else if (!file.commit())
-            written = cannot;
-    }
+        return written.isDone();
+    });
+    if (written.isDone() && !replaced)
+        written = cannot;
     if (written.isFailed())
         warn(written.message);
 }

@@ -2,7 +2,7 @@
 
 #include "core/WaveFile.h"
 #include "platform/AppPaths.h"
-#include "timelog/IniFile.h"
+#include "timelog/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -109,7 +109,7 @@ bool DefaultSounds::installIfMissing(const QString& dataDir)
         // A dangling link counts as the user's too.
         if (info.exists() || info.isSymLink())
             continue;
-        all = IniFile::replaceContent(path, make()) && all;
+        all = AtomicFile::write(path, make()) && all;
     }
     return all;
 }

@@ -12,6 +12,7 @@
 #include "report/ReportPrinter.h"
 #include "analysis/Statistics.h"
 #include "analysis/WorkTimeCheck.h"
+#include "timelog/AtomicFile.h"
 
 #include <functional>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QTextStream>
 #include <sys/stat.h>
@@ -43,15 +43,14 @@ Outcome writeFile(const QString& path, const std::function<Outcome(QIODevice&)>&
 {
     const Outcome cannot = Outcome::failed(QStringLiteral("Die Datei '") + path +
                                            QStringLiteral("' konnte nicht geschrieben werden."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return cannot;
-    const Outcome written = write(file);
-    if (!written.isDone()) {
-        file.cancelWriting();
+    Outcome written = cannot;
+    const bool replaced = AtomicFile::writeWith(path, [&](QIODevice& file) {
+        written = write(file);
+        return written.isDone();
+    });
+    if (!written.isDone())
         return written;
-    }
-    return file.commit() ? written : cannot;
+    return replaced ? written : cannot;
 }
 
 // Also through a symbolic or a hard link: both name the same inode.
