@@ -5,12 +5,12 @@
 AnalysisSettings AnalysisSettings::read(const SettingsStore& settings)
 {
     AnalysisSettings s;
-    s.PauseMinutes = settings.GetByte(QStringLiteral("Pause"), 0);
-    s.AlternativeMethod = settings.GetByte(QStringLiteral("AzFormat"), 0) != 0;
+    s.PauseMinutes = settings.read(SettingsKeys::Pause);
+    s.AlternativeMethod = settings.read(SettingsKeys::AzFormat) != 0;
     return s;
 }
 
 bool AnalysisSettings::saveAlternativeMethod(SettingsStore& settings, bool on)
 {
-    return settings.Save(QStringLiteral("AzFormat"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    return settings.Save(SettingsKeys::AzFormat, on ? QStringLiteral("1") : QStringLiteral("0"));
 }

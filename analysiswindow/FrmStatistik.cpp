@@ -858,7 +858,7 @@ void FrmStatistik::MnuEditClick()
     if (m_busy || m_closing)
         return;
     Running running(*this);
-    QString editor = m_s.settings.Get(QStringLiteral("Editor"), QStringLiteral("xdg-open")).trimmed();
+    QString editor = m_s.settings.readText(SettingsKeys::Editor).trimmed();
     if (editor.isEmpty())
         editor = QStringLiteral("xdg-open");
     const QString path = m_s.state.AnalysisLogFile;

@@ -1,4 +1,5 @@
 #include "app/Kalotrix.h"
+#include "core/SettingsKeys.h"
 
 #include "analysiswindow/FrmStatistik.h"
 #include "app/SplashNotice.h"
@@ -58,9 +59,9 @@ bool Kalotrix::Load()
         return false;
     }
 
-    st.ShowUpdateError = m_settings.GetByte(QStringLiteral("ShowUpdateError"), 0);
+    st.ShowUpdateError = m_settings.read(SettingsKeys::ShowUpdateError);
     // Beyond 546 minutes the tick count would leave its 16-bit range.
-    st.AutoSaveTicks = m_settings.GetInRange(QStringLiteral("AutoSaveInterval"), 15, -546, 546) * 60;
+    st.AutoSaveTicks = m_settings.read(SettingsKeys::AutoSaveInterval) * 60;
 
     m_autostart.takeOverSystemEntry();
 
@@ -92,22 +93,22 @@ bool Kalotrix::Load()
             w->ChangeFontColor();
     });
 
-    const QString top = m_settings.Get(QStringLiteral("MainTop"), QString());
-    const QString left = m_settings.Get(QStringLiteral("MainLeft"), QString());
+    const QString top = m_settings.Get(SettingsKeys::MainTop, QString());
+    const QString left = m_settings.Get(SettingsKeys::MainLeft, QString());
     QPoint place = m_main->positionTwips();
     if (!top.isEmpty())
-        place.setY(m_settings.GetInt32(QStringLiteral("MainTop"), place.y()));
+        place.setY(m_settings.GetInt32(SettingsKeys::MainTop, place.y()));
     if (!left.isEmpty())
-        place.setX(m_settings.GetInt32(QStringLiteral("MainLeft"), place.x()));
+        place.setX(m_settings.GetInt32(SettingsKeys::MainLeft, place.x()));
     m_main->moveToTwips(place);
 
-    st.AlarmStunden = m_settings.GetInRange(QStringLiteral("AlarmStunden"), 0, 0, 23);
-    st.AlarmMinuten = m_settings.GetInRange(QStringLiteral("AlarmMinuten"), 0, 0, 59);
-    st.AlarmEnabled = m_settings.GetByte(QStringLiteral("AlarmEnabled"), 0);
-    st.OnTop = m_settings.GetInt32(QStringLiteral("OnTop"), 0) == 1 ? 1 : 0;
+    st.AlarmStunden = m_settings.read(SettingsKeys::AlarmStunden);
+    st.AlarmMinuten = m_settings.read(SettingsKeys::AlarmMinuten);
+    st.AlarmEnabled = m_settings.read(SettingsKeys::AlarmEnabled);
+    st.OnTop = m_settings.read(SettingsKeys::OnTop) == 1 ? 1 : 0;
     m_main->applyOnTop();
 
-    st.FirstStartSession = m_settings.GetByte(QStringLiteral("FirstStart"), 1);
+    st.FirstStartSession = m_settings.read(SettingsKeys::FirstStart);
     if (st.FirstStartSession == 1) {
         const MessageService::Answer answer = messages().askYesNo(
             QStringLiteral("Möchten Sie Kalotrix jetzt konfigurieren? Sie können die "
@@ -126,35 +127,35 @@ bool Kalotrix::Load()
     }
     if (m_exitRequested)
         return abortLoad();
-    m_settings.SaveSwitch(QStringLiteral("FirstStart"), false);
+    m_settings.SaveSwitch(SettingsKeys::FirstStart, false);
 
     m_model.ActivateProgress(m_log.loggedBegin(m_clock.today()));
-    st.LogMode = m_settings.GetByte(QStringLiteral("LogMode"), 0);
+    st.LogMode = m_settings.read(SettingsKeys::LogMode);
     // Read before the day's log opens, which starts them fresh on a new day.
-    st.ABeginn = m_settings.Get(QStringLiteral("ABeginn"), GermanCalendar::formatTime(m_clock.time()));
-    st.TimeCount = m_settings.GetInt16(QStringLiteral("TimeCount"), 0);
-    st.NoBreak = m_settings.GetByte(QStringLiteral("NoBreak"), 0);
+    st.ABeginn = m_settings.Get(SettingsKeys::ABeginn, GermanCalendar::formatTime(m_clock.time()));
+    st.TimeCount = m_settings.read(SettingsKeys::TimeCount);
+    st.NoBreak = m_settings.read(SettingsKeys::NoBreak);
     m_log.ActivateLogfile();
     if (m_exitRequested)
         return abortLoad();
 
     m_model.LoadDayFromStore();
 
-    st.Meldung = m_settings.GetByte(QStringLiteral("Meldung"), 0);
-    st.Signal = m_settings.GetByte(QStringLiteral("Signal"), 0);
-    st.DesktopWP = m_settings.GetByte(QStringLiteral("DesktopWP"), 0);
-    st.Cube = m_settings.GetByte(QStringLiteral("Cube"), 0);
+    st.Meldung = m_settings.read(SettingsKeys::Meldung);
+    st.Signal = m_settings.read(SettingsKeys::Signal);
+    st.DesktopWP = m_settings.read(SettingsKeys::DesktopWP);
+    st.Cube = m_settings.read(SettingsKeys::Cube);
     FrmMain::SetWindowShape(m_main.get(), st.Cube == 1);
 
-    st.FontColor = QString::number(m_settings.GetInt32(QStringLiteral("FontColor"), -2147483624LL));
+    st.FontColor = QString::number(m_settings.read(SettingsKeys::FontColor));
     m_main->ChangeFontColor();
 
     m_tray = std::make_unique<TrayIcon>(m_state, m_clock, *m_main);
     connect(m_main.get(), &FrmMain::trayTextChanged, m_tray.get(),
             [this](const QString& text) { m_tray->UpdateTrayIcon(text); });
-    m_tray->AddTrayIcon(m_settings.GetBool(QStringLiteral("FormVisible"), true));
+    m_tray->AddTrayIcon(m_settings.readBool(SettingsKeys::FormVisible));
 
-    if (m_settings.GetInt32(QStringLiteral("ErrorCheck"), 1) == 0 && st.LogMode == 1) {
+    if (m_settings.read(SettingsKeys::ErrorCheck) == 0 && st.LogMode == 1) {
         m_popUps->ShowPopUp(QStringLiteral("Fehler beim Beenden von Kalotrix"),
                             QStringLiteral("Kalotrix wurde nach der letzten Sitzung nicht ordnungsgemäß beendet. "
                                            "Die Daten in Ihrer Logdatei könnten fehlerhaft sein. Bitte überprüfen "
@@ -162,10 +163,10 @@ bool Kalotrix::Load()
                             0, true);
     }
 
-    m_tray->setNoFlash(m_settings.GetByte(QStringLiteral("NoFlash"), 0) == 1);
+    m_tray->setNoFlash(m_settings.read(SettingsKeys::NoFlash) == 1);
 
     m_log.WriteLogEntry();
-    m_settings.SaveSwitch(QStringLiteral("ErrorCheck"), false);
+    m_settings.SaveSwitch(SettingsKeys::ErrorCheck, false);
 
     m_tick = std::make_unique<ClockTick>(ClockTick::Services{m_clock, m_settings, m_state, m_model, m_log,
                                                              *m_popUps, m_sound, *m_main, m_options.dataDir});
@@ -211,12 +212,12 @@ void Kalotrix::commitData()
 void Kalotrix::saveWindowPlace()
 {
     const QPoint place = m_main->positionTwips();
-    m_settings.SaveInt(QStringLiteral("MainLeft"), place.x());
-    m_settings.SaveInt(QStringLiteral("MainTop"), place.y());
+    m_settings.SaveInt(SettingsKeys::MainLeft, place.x());
+    m_settings.SaveInt(SettingsKeys::MainTop, place.y());
     // The user's choice, not what a missing tray forced; before the tray was
     // set up the clock was never shown, which is no choice either.
     if (m_tray)
-        m_settings.SaveBool(QStringLiteral("FormVisible"), m_tray->formVisible());
+        m_settings.SaveBool(SettingsKeys::FormVisible, m_tray->formVisible());
 }
 
 void Kalotrix::Unload()
@@ -228,7 +229,7 @@ void Kalotrix::Unload()
     if (m_tray)
         m_tray->timer3().stop();
     saveWindowPlace();
-    m_settings.SaveSwitch(QStringLiteral("ErrorCheck"), true);
+    m_settings.SaveSwitch(SettingsKeys::ErrorCheck, true);
     m_log.WriteLogEntry();
     if (m_tray)
         m_tray->RemoveTrayIcon();

@@ -1,4 +1,5 @@
 #include "analysis/DemoLog.h"
+#include "core/SettingsKeys.h"
 #include "app/Kalotrix.h"
 #include "core/DefaultSounds.h"
 #include "core/QSettingsStore.h"
@@ -28,7 +29,7 @@ int main(int argc, char* argv[])
     SystemClock clock;
     QSettingsStore settings;
     // A log to try the analysis on, and sounds that are heard, from the very first start.
-    if (settings.GetByte(QStringLiteral("FirstStart"), 1) == 1) {
+    if (settings.read(SettingsKeys::FirstStart) == 1) {
         DemoLog::installIfMissing(AppPaths::dataDir());
         DefaultSounds::installIfMissing(AppPaths::dataDir());
     }

@@ -140,7 +140,7 @@ void FrmMain::buildMenu()
     connect(addAction(m_mnuName, QStringLiteral("MnuHomepage"), QStringLiteral("Homepage")), &QAction::triggered,
             this, [this] {
                 QDesktopServices::openUrl(QUrl(
-                    m_s.settings.Get(QStringLiteral("Homepage"), QStringLiteral("https://www.kalotrix.de/"))));
+                    m_s.settings.readText(SettingsKeys::Homepage)));
             });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn2"));
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuAssistent"), QStringLiteral("Konfigurationsassistent...")),
@@ -176,9 +176,9 @@ void FrmMain::buildMenu()
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuOnTop"), QStringLiteral("Immer im Vordergrund"), true),
             &QAction::triggered, this, &FrmMain::MnuOnTop);
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuMeldung"), QStringLiteral("Meldung bei Feierabend"), true),
-            &QAction::triggered, this, [this] { MnuToggle(QStringLiteral("Meldung"), m_s.state.Meldung); });
+            &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Meldung, m_s.state.Meldung); });
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuSignal"), QStringLiteral("Signalton bei Feierabend"), true),
-            &QAction::triggered, this, [this] { MnuToggle(QStringLiteral("Signal"), m_s.state.Signal); });
+            &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Signal, m_s.state.Signal); });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn7"));
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuBeenden"), QStringLiteral("Beenden")), &QAction::triggered,
             this, &FrmMain::quitRequested);
@@ -207,7 +207,7 @@ void FrmMain::ConfigurePopUp(const QPoint& globalPos)
     QAction* automatic = action(QStringLiteral("MnuAutomatic"));
     automatic->setEnabled(!wizard);
     automatic->setChecked(m_s.autostart.CheckAutoStart());
-    log->setChecked(m_s.settings.GetByte(QStringLiteral("LogMode"), 0) != 0);
+    log->setChecked(m_s.settings.read(SettingsKeys::LogMode) != 0);
     action(QStringLiteral("MnuRund"))->setChecked(st.Cube == 0);
     action(QStringLiteral("MnuRechteckig"))->setChecked(st.Cube != 0);
     emit menuAboutToShow();
@@ -238,7 +238,7 @@ void FrmMain::MnuOnTop()
 {
     m_s.state.OnTop = m_s.state.OnTop ? 0 : 1;
     applyOnTop();
-    m_s.settings.SaveSwitch(QStringLiteral("OnTop"), m_s.state.OnTop);
+    m_s.settings.SaveSwitch(SettingsKeys::OnTop, m_s.state.OnTop);
 }
 
 void FrmMain::MnuToggle(const QString& key, std::uint8_t& field)
@@ -250,7 +250,7 @@ void FrmMain::MnuToggle(const QString& key, std::uint8_t& field)
 void FrmMain::MnuShape(bool rectangular)
 {
     m_s.state.Cube = rectangular ? 1 : 0;
-    m_s.settings.SaveSwitch(QStringLiteral("Cube"), rectangular);
+    m_s.settings.SaveSwitch(SettingsKeys::Cube, rectangular);
     SetWindowShape(this, rectangular);
     emit shapeChanged(rectangular);
 }
@@ -264,7 +264,7 @@ void FrmMain::MnuSchriftfarbe()
         return; // a cancelled dialog changes nothing
     const auto value = static_cast<std::int32_t>(ColorValue::fromColor(dialog.selectedColor()));
     m_s.state.FontColor = QString::number(value);
-    m_s.settings.Save(QStringLiteral("FontColor"), m_s.state.FontColor);
+    m_s.settings.Save(SettingsKeys::FontColor, m_s.state.FontColor);
     ChangeFontColor();
 }
 

@@ -128,10 +128,10 @@ void ClockTick::timeOfDayNotices(const QDateTime& t)
     if (at(t.time(), m_s.state.AeStunden, m_s.state.AeMinuten)) {
         if (m_s.state.Meldung == 1) {
             qint64 seconds = 60;
-            if (!SettingsStore::toNumber(m_s.settings.Get(QStringLiteral("MessageTime"), QString()), &seconds) ||
+            if (!SettingsStore::toNumber(m_s.settings.readText(SettingsKeys::MessageTime), &seconds) ||
                 seconds < 0)
                 seconds = 60;
-            const int lastWorkDay = m_s.settings.GetInRange(QStringLiteral("LastWorkDay"), 5, 1, 7);
+            const int lastWorkDay = m_s.settings.read(SettingsKeys::LastWorkDay);
             // An end at 24:00 comes at the next day's 00:00:00; the work ended on the day before.
             const QDate workDay = m_s.state.AeStunden == 24 ? t.date().addDays(-1) : t.date();
             const bool weekend = lastWorkDay == workDay.dayOfWeek();

@@ -116,3 +116,34 @@ bool SettingsStore::SaveTime(const QString& key, const QTime& time)
 {
     return Save(key, GermanCalendar::formatTime(time));
 }
+
+int SettingsStore::read(const SettingKey& key) const
+{
+    switch (key.type) {
+    case SettingType::Byte:
+        return GetByte(key, int(key.def));
+    case SettingType::Int16:
+        return GetInt16(key, int(key.def));
+    case SettingType::Int32:
+        return GetInt32(key, key.def);
+    case SettingType::Range:
+        return GetInRange(key, int(key.def), int(key.lo), int(key.hi));
+    case SettingType::Bool:
+        return GetBool(key, key.def != 0) ? 1 : 0;
+    case SettingType::Text:
+    case SettingType::Date:
+    case SettingType::Time:
+        break;
+    }
+    return int(key.def);
+}
+
+QString SettingsStore::readText(const SettingKey& key) const
+{
+    return Get(key, QString::fromLatin1(key.text));
+}
+
+bool SettingsStore::readBool(const SettingKey& key) const
+{
+    return GetBool(key, key.def != 0);
+}

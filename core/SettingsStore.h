@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTime>
 
+#include "core/SettingsKeys.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -23,6 +25,13 @@ public:
     virtual bool contains(const QString& key) const = 0;
     // Whether the last Save failed.
     virtual bool saveFailed() const { return false; }
+
+    // Readers by the declared key: its type, default and range.
+    int read(const SettingKey& key) const;
+    QString readText(const SettingKey& key) const;
+    bool readBool(const SettingKey& key) const;
+    QDate readDate(const SettingKey& key) const { return GetDate(key); }
+    QTime readTime(const SettingKey& key, const QTime& def) const { return GetTime(key, def); }
 
     // Typed readers.
     std::uint8_t GetByte(const QString& key, int def) const;

@@ -32,16 +32,16 @@ WorkdayModel::WorkdayModel(SettingsStore& settings, const Clock& clock, WorkdayS
 void WorkdayModel::StartNewDayFlags()
 {
     m_state.NoBreak = 0;
-    m_settings.SaveSwitch(QStringLiteral("NoBreak"), false);
-    m_settings.SaveInt(QStringLiteral("AeModified"), 0);
+    m_settings.SaveSwitch(SettingsKeys::NoBreak, false);
+    m_settings.SaveInt(SettingsKeys::AeModified, 0);
 }
 
 void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
 {
     m_state.WorkingTimeValid = 0;
-    const QString workingTime = m_settings.Get(QStringLiteral("WorkingTime"), QStringLiteral("0"));
+    const QString workingTime = m_settings.readText(SettingsKeys::WorkingTime);
     const QDateTime now = m_clock.now();
-    const bool newDay = m_settings.GetDate(QStringLiteral("AWrite")) != now.date();
+    const bool newDay = m_settings.readDate(SettingsKeys::AWrite) != now.date();
     const QTime start = newDay && loggedBegin.isValid() && loggedBegin <= now.time() ? loggedBegin : now.time();
     const int h = start.hour();
     const int m = start.minute();
@@ -65,11 +65,11 @@ void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
 
     if (m_state.WorkingTimeValid) {
         const int t = m + workHours * 60 + workMinutes;
-        m_settings.SaveDate(QStringLiteral("AWrite"), now.date());
-        m_settings.SaveInt(QStringLiteral("AbStunden"), h);
-        m_settings.SaveInt(QStringLiteral("AbMinuten"), m);
-        m_settings.SaveInt(QStringLiteral("AeStunden"), h + t / 60);
-        m_settings.SaveInt(QStringLiteral("AeMinuten"), t % 60);
+        m_settings.SaveDate(SettingsKeys::AWrite, now.date());
+        m_settings.SaveInt(SettingsKeys::AbStunden, h);
+        m_settings.SaveInt(SettingsKeys::AbMinuten, m);
+        m_settings.SaveInt(SettingsKeys::AeStunden, h + t / 60);
+        m_settings.SaveInt(SettingsKeys::AeMinuten, t % 60);
         return;
     }
     // Text that is no number is a configured working time too, just an unusable one.
@@ -80,10 +80,10 @@ void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
 
 void WorkdayModel::LoadDayFromStore()
 {
-    m_state.AbStunden = m_settings.GetInRange(QStringLiteral("AbStunden"), 9, 0, 23);
-    m_state.AbMinuten = m_settings.GetInRange(QStringLiteral("AbMinuten"), 30, 0, 59);
-    m_state.AeStunden = m_settings.GetInRange(QStringLiteral("AeStunden"), 18, 0, 24);
-    m_state.AeMinuten = m_settings.GetInRange(QStringLiteral("AeMinuten"), 30, 0, 59);
+    m_state.AbStunden = m_settings.read(SettingsKeys::AbStunden);
+    m_state.AbMinuten = m_settings.read(SettingsKeys::AbMinuten);
+    m_state.AeStunden = m_settings.read(SettingsKeys::AeStunden);
+    m_state.AeMinuten = m_settings.read(SettingsKeys::AeMinuten);
     if (m_state.AeStunden == 24)
         m_state.AeMinuten = 0;
     m_state.recomputePlannedMinutes();
@@ -108,8 +108,8 @@ void WorkdayModel::moveEnd(int minutes)
     m_state.AeStunden = total / 60;
     m_state.AeMinuten = total % 60;
     m_state.recomputePlannedMinutes();
-    m_settings.SaveInt(QStringLiteral("AeStunden"), m_state.AeStunden);
-    m_settings.SaveInt(QStringLiteral("AeMinuten"), m_state.AeMinuten);
+    m_settings.SaveInt(SettingsKeys::AeStunden, m_state.AeStunden);
+    m_settings.SaveInt(SettingsKeys::AeMinuten, m_state.AeMinuten);
     emit plannedEndChanged();
 }
 
@@ -117,11 +117,11 @@ void WorkdayModel::ToggleNoBreak()
 {
     if (m_state.NoBreak) {
         // Moves the end back by the minutes it was moved earlier (none when 0).
-        moveEnd(m_settings.GetInt16(QStringLiteral("AeModified"), 0));
-        m_settings.SaveInt(QStringLiteral("AeModified"), 0);
+        moveEnd(m_settings.read(SettingsKeys::AeModified));
+        m_settings.SaveInt(SettingsKeys::AeModified, 0);
         m_state.NoBreak = 0;
     } else {
-        const int pause = m_settings.GetInRange(QStringLiteral("Pause"), 0, 0, 99);
+        const int pause = m_settings.read(SettingsKeys::Pause);
         if (pause > 0) {
             const int moved = shiftedEnd(-pause);
             const QString question = QStringLiteral("Möchten Sie das Arbeitsende von ") +
@@ -129,7 +129,7 @@ void WorkdayModel::ToggleNoBreak()
                                      QStringLiteral(" Uhr auf ") +
                                      GermanCalendar::formatHourMinute(moved / 60, moved % 60) +
                                      QStringLiteral(" Uhr um ") +
-                                     m_settings.Get(QStringLiteral("Pause"), QStringLiteral("0")).trimmed() +
+                                     m_settings.Get(SettingsKeys::Pause, QStringLiteral("0")).trimmed() +
                                      QStringLiteral(" Minuten vorverlegen?");
             switch (m_messages.askYesNoCancel(question, MessageService::Icon::Question)) {
             case MessageService::Answer::Yes:
@@ -141,7 +141,7 @@ void WorkdayModel::ToggleNoBreak()
                     return;
                 }
                 moveEnd(-pause);
-                m_settings.SaveInt(QStringLiteral("AeModified"), pause);
+                m_settings.SaveInt(SettingsKeys::AeModified, pause);
                 break;
             case MessageService::Answer::No:
                 break;
@@ -151,7 +151,7 @@ void WorkdayModel::ToggleNoBreak()
         }
         m_state.NoBreak = 1;
     }
-    m_settings.SaveSwitch(QStringLiteral("NoBreak"), m_state.NoBreak);
+    m_settings.SaveSwitch(SettingsKeys::NoBreak, m_state.NoBreak);
     emit logEntryDue();
 }
 

@@ -117,9 +117,9 @@ void FrmConfig::MnuOK()
     st.AeMinuten = m_vScrollAeMinuten->value();
     st.recomputePlannedMinutes();
     emit saved();
-    m_settings.SaveInt(QStringLiteral("AbStunden"), st.AbStunden);
-    m_settings.SaveInt(QStringLiteral("AbMinuten"), st.AbMinuten);
-    m_settings.SaveInt(QStringLiteral("AeStunden"), st.AeStunden);
-    m_settings.SaveInt(QStringLiteral("AeMinuten"), st.AeMinuten);
+    m_settings.SaveInt(SettingsKeys::AbStunden, st.AbStunden);
+    m_settings.SaveInt(SettingsKeys::AbMinuten, st.AbMinuten);
+    m_settings.SaveInt(SettingsKeys::AeStunden, st.AeStunden);
+    m_settings.SaveInt(SettingsKeys::AeMinuten, st.AeMinuten);
     close();
 }

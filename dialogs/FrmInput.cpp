@@ -162,19 +162,20 @@ FrmInput::FrmInput(const Services& services, Opening opening, QWidget* parent)
     // The working time without the break, as the wizard stored it last.
     int hours = 8;
     int minutes = 0;
-    if (!readBackup(m_s.settings.Get(QStringLiteral("WorkingTimeBackup"), QStringLiteral("0")), &hours,
+    if (!readBackup(m_s.settings.readText(SettingsKeys::WorkingTimeBackup), &hours,
                     &minutes)) {
         hours = 8;
         minutes = 0;
     }
     m_vScroll1->setValue(hours);
     m_vScroll2->setValue(minutes);
-    m_vScroll3->setValue(m_s.settings.GetInRange(QStringLiteral("Pause"), 0, 0, 99));
+    m_vScroll3->setValue(m_s.settings.read(SettingsKeys::Pause));
     for (auto [field, bar] : {std::pair{m_text1, m_vScroll1}, {m_text2, m_vScroll2}, {m_text3, m_vScroll3}})
         field->showValue(bar->value());
     // Autostart is proposed whatever the current entry is.
     m_checkAutoStart->setChecked(true);
-    m_checkLogFile->setChecked(m_s.settings.GetByte(QStringLiteral("LogMode"), 1) != 0);
+    // Unlike the clock, the wizard proposes the log function when it was never chosen.
+    m_checkLogFile->setChecked(m_s.settings.GetByte(SettingsKeys::LogMode, 1) != 0);
     showStep(1);
 }
 
@@ -399,9 +400,8 @@ void FrmInput::Finish()
 {
     const int hours = m_vScroll1->value();
     const int minutes = m_vScroll2->value();
-    m_s.settings.Save(QStringLiteral("WorkingTime"), workingTimeText(hours, minutes, m_vScroll3->value()));
-    m_s.settings.Save(QStringLiteral("WorkingTimeBackup"),
-                      ValueField::twoDigits(hours) + ValueField::twoDigits(minutes));
+    m_s.settings.Save(SettingsKeys::WorkingTime, workingTimeText(hours, minutes, m_vScroll3->value()));
+    m_s.settings.Save(SettingsKeys::WorkingTimeBackup, ValueField::twoDigits(hours) + ValueField::twoDigits(minutes));
 
     if (m_checkAutoStart->isChecked())
         m_s.autostart.enable();
@@ -410,24 +410,24 @@ void FrmInput::Finish()
 
     const bool leaveToStartUp = m_opening == Opening::StartUp;
     if (m_checkLogFile->isChecked()) {
-        m_s.settings.SaveSwitch(QStringLiteral("LogMode"), true);
+        m_s.settings.SaveSwitch(SettingsKeys::LogMode, true);
         m_s.state.LogMode = 1;
         if (!leaveToStartUp)
             m_s.log.ActivateLogfile();
     } else {
         // Today's section is closed while the log is still on.
         m_s.log.WriteLogEntry();
-        m_s.settings.SaveSwitch(QStringLiteral("LogMode"), false);
+        m_s.settings.SaveSwitch(SettingsKeys::LogMode, false);
         m_s.state.LogMode = 0;
     }
 
-    m_s.settings.Save(QStringLiteral("Pause"), m_text3->text());
+    m_s.settings.Save(SettingsKeys::Pause, m_text3->text());
 
     if (!leaveToStartUp) {
         // Today's start and end are set only on a day that has none yet.
-        const QDate before = m_s.settings.GetDate(QStringLiteral("AWrite"));
+        const QDate before = m_s.settings.readDate(SettingsKeys::AWrite);
         m_s.model.ActivateProgress();
-        if (m_s.settings.GetDate(QStringLiteral("AWrite")) != before)
+        if (m_s.settings.readDate(SettingsKeys::AWrite) != before)
             emit workingTimeApplied();
     }
     accept();

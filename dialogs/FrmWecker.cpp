@@ -76,8 +76,8 @@ void FrmWecker::MnuOK()
     m_state.AlarmStunden = m_vScrollAbStunden->value();
     m_state.AlarmMinuten = m_vScrollAbMinuten->value();
     m_state.AlarmEnabled = m_checkAlarm->isChecked() ? 1 : 0;
-    m_settings.SaveSwitch(QStringLiteral("AlarmEnabled"), m_state.AlarmEnabled);
-    m_settings.SaveInt(QStringLiteral("AlarmStunden"), m_state.AlarmStunden);
-    m_settings.SaveInt(QStringLiteral("AlarmMinuten"), m_state.AlarmMinuten);
+    m_settings.SaveSwitch(SettingsKeys::AlarmEnabled, m_state.AlarmEnabled);
+    m_settings.SaveInt(SettingsKeys::AlarmStunden, m_state.AlarmStunden);
+    m_settings.SaveInt(SettingsKeys::AlarmMinuten, m_state.AlarmMinuten);
     close();
 }

@@ -31,7 +31,7 @@ void LogWriter::ActivateLogfile()
     m_state.LogFileName = DayRecord::fileName(m_clock.today().year());
     takeOverLegacyLog();
 
-    if (m_settings.GetDate(QStringLiteral("LWrite")) == m_clock.today() || m_state.LogMode != 1)
+    if (m_settings.readDate(SettingsKeys::LWrite) == m_clock.today() || m_state.LogMode != 1)
         return;
 
     if (m_notice) {
@@ -64,20 +64,20 @@ void LogWriter::ActivateLogfile()
         return;
     }
     m_state.LogError = 0;
-    m_settings.SaveTime(QStringLiteral("ABeginn"), begin);
-    m_settings.SaveDate(QStringLiteral("LWrite"), now.date());
+    m_settings.SaveTime(SettingsKeys::ABeginn, begin);
+    m_settings.SaveDate(SettingsKeys::LWrite, now.date());
     m_state.ABeginn = GermanCalendar::formatTime(begin);
     if (reopened) {
         m_state.NoBreak = doc->value(section, QStringLiteral("NoBreak")).trimmed() == QLatin1String("1") ? 1 : 0;
         m_state.TimeCount =
             qMax(m_state.TimeCount, doc->value(section, QStringLiteral("TimeCount")).trimmed().toInt());
     } else {
-        m_settings.SaveSwitch(QStringLiteral("NoBreak"), false);
-        m_settings.SaveInt(QStringLiteral("AeModified"), 0);
+        m_settings.SaveSwitch(SettingsKeys::NoBreak, false);
+        m_settings.SaveInt(SettingsKeys::AeModified, 0);
         m_state.NoBreak = 0;
         m_state.TimeCount = 0;
     }
-    m_settings.SaveInt(QStringLiteral("TimeCount"), m_state.TimeCount);
+    m_settings.SaveInt(SettingsKeys::TimeCount, m_state.TimeCount);
     WriteLogEntry();
 }
 
@@ -91,7 +91,7 @@ void LogWriter::takeOverLegacyLog()
 
 QTime LogWriter::loggedBegin(const QDate& date) const
 {
-    if (m_settings.GetByte(QStringLiteral("LogMode"), 0) != 1)
+    if (m_settings.read(SettingsKeys::LogMode) != 1)
         return {};
     const QString path = AppPaths::join(m_dataDir, DayRecord::fileName(date.year()));
     return GermanCalendar::parseTime(
@@ -136,18 +136,18 @@ void LogWriter::CountMinute()
 {
     if (m_state.LogMode == 0)
         return;
-    m_state.TimeCount = m_settings.GetInt16(QStringLiteral("TimeCount"), 0) + 1;
-    m_settings.SaveInt(QStringLiteral("TimeCount"), m_state.TimeCount);
+    m_state.TimeCount = m_settings.read(SettingsKeys::TimeCount) + 1;
+    m_settings.SaveInt(SettingsKeys::TimeCount, m_state.TimeCount);
 }
 
 void LogWriter::ToggleLogFunction()
 {
     if (m_state.LogMode) {
         WriteLogEntry();
-        m_settings.SaveSwitch(QStringLiteral("LogMode"), false);
+        m_settings.SaveSwitch(SettingsKeys::LogMode, false);
         m_state.LogMode = 0;
     } else {
-        m_settings.SaveSwitch(QStringLiteral("LogMode"), true);
+        m_settings.SaveSwitch(SettingsKeys::LogMode, true);
         m_state.LogMode = 1;
         ActivateLogfile();
     }
@@ -157,5 +157,5 @@ void LogWriter::SuppressByEscape()
 {
     m_state.LogSuppressed = 1;
     m_state.LogMode = 0;
-    m_settings.SaveSwitch(QStringLiteral("LogMode"), false);
+    m_settings.SaveSwitch(SettingsKeys::LogMode, false);
 }

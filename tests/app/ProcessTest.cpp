@@ -59,11 +59,12 @@ protected:
         KALOTRIX_REQUIRE(QFile::exists(kFakeTime), "libfaketime");
     }
     void setTime(const QDateTime& t) { TempDir::write(timeFile, "@" + t.toString("yyyy-MM-dd HH:mm:ss").toUtf8()); }
-    // Moves the program's clock and waits until it has read the new time.
+    // Moves the program's clock and gives it time to read the new one (it
+    // looks at most once a second; a loaded machine may take longer).
     void moveClockTo(const QDateTime& t)
     {
         setTime(t);
-        QThread::msleep(1500);
+        QThread::msleep(3000);
     }
     void setting(const QString& key, const QString& value)
     {

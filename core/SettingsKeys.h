@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The type of a setting's text and how its readers convert it.
+enum class SettingType {
+    Text,   // as stored
+    Byte,   // 0..255; switches are 0/1
+    Int16,  // -32768..32767
+    Int32,  // 32-bit
+    Range,  // limited to [lo, hi]
+    Bool,   // "true"/"false"
+    Date,   // dd.MM.yyyy; missing means an impossible date
+    Time,   // HH:mm:ss; the reader brings the default (usually now)
+};
+
+// One key of the settings store: its name, its type, the default a reader gets
+// when it is missing or unreadable, and its range.
+struct SettingKey
+{
+    const char* name;
+    SettingType type;
+    std::int64_t def = 0;         // numbers and switches; Bool: 0 or 1
+    const char* text = "";        // the default of a Text key
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+
+    QString key() const { return QString::fromLatin1(name); }
+    operator QString() const { return key(); }
+};
+
+// Every key of the settings store, declared once. Readers and writers name
+// these; a call that needs another default says so where it stands.
+namespace SettingsKeys {
+
+using T = SettingType;
+
+// The working day
+inline constexpr SettingKey WorkingTime{"WorkingTime", T::Text, 0, "0"};       // hhmm with the break; "0" = none
+inline constexpr SettingKey WorkingTimeBackup{"WorkingTimeBackup", T::Text, 0, "0"}; // without the break
+inline constexpr SettingKey Pause{"Pause", T::Range, 0, "", 0, 99};            // minutes
+inline constexpr SettingKey AWrite{"AWrite", T::Date};                          // day of the last plan
+inline constexpr SettingKey AbStunden{"AbStunden", T::Range, 9, "", 0, 23};
+inline constexpr SettingKey AbMinuten{"AbMinuten", T::Range, 30, "", 0, 59};
+inline constexpr SettingKey AeStunden{"AeStunden", T::Range, 18, "", 0, 24};
+inline constexpr SettingKey AeMinuten{"AeMinuten", T::Range, 30, "", 0, 59};
+inline constexpr SettingKey AeModified{"AeModified", T::Int16, 0};             // minutes "Heute keine Pause" moved
+inline constexpr SettingKey NoBreak{"NoBreak", T::Byte, 0};
+inline constexpr SettingKey LastWorkDay{"LastWorkDay", T::Range, 5, "", 1, 7};  // Monday = 1
+
+// The log
+inline constexpr SettingKey LogMode{"LogMode", T::Byte, 0};
+inline constexpr SettingKey LWrite{"LWrite", T::Date};                          // day the log's Beginn was written
+inline constexpr SettingKey ABeginn{"ABeginn", T::Time};
+inline constexpr SettingKey TimeCount{"TimeCount", T::Int16, 0};               // minutes counted today
+// Beyond 546 minutes the tick count would leave its 16-bit range.
+inline constexpr SettingKey AutoSaveInterval{"AutoSaveInterval", T::Range, 15, "", -546, 546};
+inline constexpr SettingKey AzFormat{"AzFormat", T::Byte, 0};                   // the analysis' alternative method
+inline constexpr SettingKey Editor{"Editor", T::Text, 0, "xdg-open"};
+
+// The clock window and its switches
+inline constexpr SettingKey MainLeft{"MainLeft", T::Int32, 0};                 // twips; missing = keep the place
+inline constexpr SettingKey MainTop{"MainTop", T::Int32, 0};
+inline constexpr SettingKey FormVisible{"FormVisible", T::Bool, 1};
+inline constexpr SettingKey OnTop{"OnTop", T::Int32, 0};                       // exactly 1 = on
+inline constexpr SettingKey Cube{"Cube", T::Byte, 0};                          // 1 = rectangular
+inline constexpr SettingKey FontColor{"FontColor", T::Int32, -2147483624LL};   // the tooltip background colour
+inline constexpr SettingKey NoFlash{"NoFlash", T::Byte, 0};
+inline constexpr SettingKey Meldung{"Meldung", T::Byte, 0};
+inline constexpr SettingKey MessageTime{"MessageTime", T::Text, 0, ""};        // seconds; not a number = 60
+inline constexpr SettingKey Signal{"Signal", T::Byte, 0};
+inline constexpr SettingKey AlarmEnabled{"AlarmEnabled", T::Byte, 0};
+inline constexpr SettingKey AlarmStunden{"AlarmStunden", T::Range, 0, "", 0, 23};
+inline constexpr SettingKey AlarmMinuten{"AlarmMinuten", T::Range, 0, "", 0, 59};
+inline constexpr SettingKey DesktopWP{"DesktopWP", T::Byte, 0};
+inline constexpr SettingKey Homepage{"Homepage", T::Text, 0, "https://www.kalotrix.de/"};
+
+// Start-up
+inline constexpr SettingKey FirstStart{"FirstStart", T::Byte, 1};
+inline constexpr SettingKey ErrorCheck{"ErrorCheck", T::Int32, 1};             // 0 while running
+inline constexpr SettingKey ShowUpdateError{"ShowUpdateError", T::Byte, 0};
+
+} // namespace SettingsKeys
