@@ -46,9 +46,6 @@ bool Kalotrix::Load()
     st.BeepCount = 0;
     st.LogError = 0;
     st.WorkingTimeError = 0;
-    st.DesktopWPState = 0;
-    st.UpdateCheckTicks = 0;
-    st.UpdateChecked = 0;
 
     m_loading = true;
     m_exitRequested = false;
@@ -59,7 +56,6 @@ bool Kalotrix::Load()
         return false;
     }
 
-    st.ShowUpdateError = m_settings.read(SettingsKeys::ShowUpdateError);
     // Beyond 546 minutes the tick count would leave its 16-bit range.
     st.AutoSaveTicks = m_settings.read(SettingsKeys::AutoSaveInterval) * 60;
 

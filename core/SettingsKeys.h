@@ -80,6 +80,5 @@ inline constexpr SettingKey Homepage{"Homepage", T::Text, 0, "https://www.kalotr
 // Start-up
 inline constexpr SettingKey FirstStart{"FirstStart", T::Byte, 1};
 inline constexpr SettingKey ErrorCheck{"ErrorCheck", T::Int32, 1};             // 0 while running
-inline constexpr SettingKey ShowUpdateError{"ShowUpdateError", T::Byte, 0};
 
 } // namespace SettingsKeys

@@ -39,18 +39,11 @@ struct WorkdayState
     std::uint8_t OnTop = 0;
     std::uint8_t Cube = 0;
     std::uint8_t DesktopWP = 0;
-    std::uint8_t ChangeWallpaper = 0;
-    std::uint8_t AutoUpdate = 0;
-    std::uint8_t AutoInternetUpdate = 0;
-    std::uint8_t ShowUpdateError = 0;
     QString FontColor;
     int AutoSaveTicks = 0;
     std::int32_t TickCount = 0;
     std::uint8_t BeepCount = 0;
     std::uint8_t TrayBlinkPhase = 0;
-    std::uint8_t DesktopWPState = 0;
-    int UpdateCheckTicks = 0;
-    std::uint8_t UpdateChecked = 0;
     std::uint8_t FirstStartSession = 0;
 
     // Open windows: 0 = closed, 1 = loaded, 2 = shown
@@ -58,7 +51,6 @@ struct WorkdayState
     std::uint8_t AlarmFormState = 0;
     std::uint8_t WizardOpen = 0;
     std::uint8_t PopUpOpen = 0;
-    std::uint8_t SkinDialogOpen = 0;
     std::uint8_t AnalysisOpen = 0;
     std::uint8_t UpdateDialogOpen = 0;
     std::uint8_t WizardStep = 0;
