@@ -22,7 +22,7 @@
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
 #include "platform/AppPaths.h"
-#include "platform/HelpService.h"
+#include "platform/Launcher.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -38,7 +38,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -866,8 +865,7 @@ void FrmStatistik::MnuEditClick()
         warn(QStringLiteral("Die Logdatei '") + path + QStringLiteral("' wurde nicht gefunden."));
         return;
     }
-    // The program itself with the path as its only argument: no shell sees either.
-    if (!QProcess::startDetached(editor, {path})) {
+    if (!Launcher::startEditor(editor, path)) {
         warn(QStringLiteral("Der Editor '") + editor + QStringLiteral("' konnte nicht gestartet werden."));
         return;
     }
@@ -920,7 +918,7 @@ void FrmStatistik::MnuPruefenClick()
 
 void FrmStatistik::MnuHilfeClick()
 {
-    HelpService::openTopic(30);
+    Launcher::openHelp(30);
 }
 
 void FrmStatistik::warn(const QString& text)

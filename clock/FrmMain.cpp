@@ -14,12 +14,11 @@
 #include "core/WorkdayState.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
-#include "platform/HelpService.h"
+#include "platform/Launcher.h"
 #include "timelog/LogWriter.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -135,12 +134,11 @@ void FrmMain::buildMenu()
                                          QStringLiteral("Kalotrix ") + versionText());
             });
     connect(addAction(m_mnuName, QStringLiteral("MnuHilfe"), QStringLiteral("Hilfe...")), &QAction::triggered,
-            this, [] { HelpService::openTopic(10); });
+            this, [] { Launcher::openHelp(10); });
     m_mnuName->addSeparator()->setObjectName(QStringLiteral("MnuTrenn1"));
     connect(addAction(m_mnuName, QStringLiteral("MnuHomepage"), QStringLiteral("Homepage")), &QAction::triggered,
             this, [this] {
-                QDesktopServices::openUrl(QUrl(
-                    m_s.settings.readText(SettingsKeys::Homepage)));
+                Launcher::openUrl(m_s.settings.readText(SettingsKeys::Homepage));
             });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn2"));
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuAssistent"), QStringLiteral("Konfigurationsassistent...")),

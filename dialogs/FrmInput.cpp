@@ -8,7 +8,7 @@
 #include "dialogs/ValueField.h"
 #include "dialogs/WizardPictures.h"
 #include "platform/Autostart.h"
-#include "platform/HelpService.h"
+#include "platform/Launcher.h"
 #include "timelog/LogWriter.h"
 
 #include <array>
@@ -157,7 +157,7 @@ FrmInput::FrmInput(const Services& services, Opening opening, QWidget* parent)
     m_mnuPopUp.setObjectName(QStringLiteral("MnuPopUp"));
     QAction* help = m_mnuPopUp.addAction(QStringLiteral("Hilfe"));
     help->setObjectName(QStringLiteral("MnuHilfe"));
-    connect(help, &QAction::triggered, this, [] { HelpService::openTopic(HelpTopic); });
+    connect(help, &QAction::triggered, this, [] { Launcher::openHelp(HelpTopic); });
 
     // The working time without the break, as the wizard stored it last.
     int hours = 8;

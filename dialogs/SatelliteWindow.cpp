@@ -7,7 +7,7 @@
 #include "core/WorkdayState.h"
 #include "dialogs/SpinBar.h"
 #include "dialogs/ValueField.h"
-#include "platform/HelpService.h"
+#include "platform/Launcher.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -62,7 +62,7 @@ SatelliteWindow::SatelliteWindow(QWidget& clock, WorkdayState& state, std::uint8
             &QWidget::close);
     m_menu.addSeparator()->setObjectName(QStringLiteral("MnuTrenn1"));
     connect(add(QStringLiteral("MnuHilfe"), QStringLiteral("Hilfe")), &QAction::triggered, this,
-            [this] { HelpService::openTopic(m_helpTopic); });
+            [this] { Launcher::openHelp(m_helpTopic); });
 
     m_timer1.setInterval(1);
     connect(&m_timer1, &QTimer::timeout, this, &SatelliteWindow::DockStep);

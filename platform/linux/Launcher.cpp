@@ -1,12 +1,13 @@
-#include "platform/HelpService.h"
+#include "platform/Launcher.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
-namespace HelpService {
+namespace Launcher {
 
 QString helpFolder()
 {
@@ -21,7 +22,7 @@ QString helpFolder()
     return {};
 }
 
-QString topicPath(int topic)
+QString helpTopicPath(int topic)
 {
     const QString folder = helpFolder();
     if (folder.isEmpty())
@@ -30,10 +31,20 @@ QString topicPath(int topic)
     return QFileInfo::exists(page) ? page : QString();
 }
 
-bool openTopic(int topic)
+bool openHelp(int topic)
 {
-    const QString page = topicPath(topic);
+    const QString page = helpTopicPath(topic);
     return !page.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
-} // namespace HelpService
+bool openUrl(const QString& url)
+{
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+bool startEditor(const QString& program, const QString& file)
+{
+    return QProcess::startDetached(program, {file});
+}
+
+} // namespace Launcher
