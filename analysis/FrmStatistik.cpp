@@ -14,7 +14,6 @@
 #include "analysis/SystemPrinters.h"
 #include "analysis/WorkTimeCheck.h"
 #include "clock/ProgramIcon.h"
-#include "clock/SkipTaskbar.h"
 #include "clock/XProgBar.h"
 #include "core/Clock.h"
 #include "core/GermanCalendar.h"
@@ -22,6 +21,7 @@
 #include "core/WorkdayState.h"
 #include "platform/AppPaths.h"
 #include "platform/HelpService.h"
+#include "platform/WindowHints.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -337,7 +337,7 @@ void FrmStatistik::resizeEvent(QResizeEvent* event)
 void FrmStatistik::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    SkipTaskbar(*this);
+    WindowHints::keepOffTaskbar(this);
 }
 
 bool FrmStatistik::eventFilter(QObject* watched, QEvent* event)
