@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config make libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev qt6-multimedia-dev qt6-translations-l10n gstreamer1.0-plugins-base gstreamer1.0-plugins-good
       libzip-dev libsodium-dev libx11-dev fonts-liberation
-      xvfb xdotool x11-utils imagemagick poppler-utils trayer zip sox faketime libfaketime)
+      xvfb xdotool x11-utils imagemagick poppler-utils trayer zip sox faketime libfaketime
+      openbox tint2 fluxbox dbus-daemon)
 # Extra packages may be named on the command line (the fuzzers' clang).
 pkgs+=("$@")
 missing=()

@@ -24,10 +24,13 @@ Display* x11Display()
 
 void addSkipStates(QWidget& window)
 {
+    // The QWindow's id, not the widget's: a changed window flag makes Qt create a
+    // new X window, and QWidget::winId() still names the old one.
     Display* display = x11Display();
-    const ::Window id = window.internalWinId();
-    if (!display || !id)
+    const QWindow* handle = window.windowHandle();
+    if (!display || !handle || !handle->handle())
         return;
+    const ::Window id = handle->winId();
     const Atom netWmState = XInternAtom(display, "_NET_WM_STATE", False);
     const Atom skip[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
                          XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
