@@ -8,19 +8,20 @@
 
 void WindowDrag::press(const QMouseEvent& event)
 {
-    m_offset.reset();
+    m_grip.reset();
     if (event.button() != Qt::LeftButton)
         return;
-    const QPoint global = event.globalPosition().toPoint();
-    if (WindowHints::dragsByMoving() || !m_window.windowHandle() ||
-        !m_window.windowHandle()->startSystemMove())
-        m_offset = global - m_window.pos();
+    if (!WindowHints::dragsByMoving() && m_window.windowHandle() &&
+        m_window.windowHandle()->startSystemMove())
+        return;
+    // In the window, whichever child got the press; never pos(), which may be stale.
+    m_grip = event.scenePosition().toPoint();
 }
 
 bool WindowDrag::move(const QMouseEvent& event)
 {
-    if (!m_offset || !(event.buttons() & Qt::LeftButton))
+    if (!m_grip || !(event.buttons() & Qt::LeftButton))
         return false;
-    m_window.move(event.globalPosition().toPoint() - *m_offset);
+    m_window.move(event.globalPosition().toPoint() - *m_grip);
     return true;
 }

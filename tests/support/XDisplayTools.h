@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
