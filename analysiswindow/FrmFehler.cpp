@@ -4,8 +4,8 @@
 #include "analysiswindow/AnalysisFonts.h"
 #include "analysis/WorkTimeCheck.h"
 #include "widgets/ProgramIcon.h"
-#include "clock/SkipTaskbar.h"
 #include "platform/AppPaths.h"
+#include "platform/WindowHints.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -109,5 +109,5 @@ void FrmFehler::CmdFixClick()
 void FrmFehler::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    SkipTaskbar(*this);
+    WindowHints::keepOffTaskbar(this);
 }

@@ -2,8 +2,8 @@
 
 #include "analysiswindow/AnalysisFonts.h"
 #include "widgets/ProgramIcon.h"
-#include "clock/SkipTaskbar.h"
 #include "widgets/XProgBar.h"
+#include "platform/WindowHints.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -61,5 +61,5 @@ void FrmProgress::showCentred()
 void FrmProgress::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    SkipTaskbar(*this);
+    WindowHints::keepOffTaskbar(this);
 }

@@ -15,7 +15,6 @@
 #include "analysiswindow/SystemPrinters.h"
 #include "analysis/WorkTimeCheck.h"
 #include "widgets/ProgramIcon.h"
-#include "clock/SkipTaskbar.h"
 #include "widgets/XProgBar.h"
 #include "core/Clock.h"
 #include "core/GermanCalendar.h"
@@ -23,6 +22,7 @@
 #include "core/WorkdayState.h"
 #include "platform/AppPaths.h"
 #include "platform/Launcher.h"
+#include "platform/WindowHints.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -336,7 +336,7 @@ void FrmStatistik::resizeEvent(QResizeEvent* event)
 void FrmStatistik::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    SkipTaskbar(*this);
+    WindowHints::keepOffTaskbar(this);
 }
 
 bool FrmStatistik::eventFilter(QObject* watched, QEvent* event)

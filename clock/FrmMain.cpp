@@ -3,7 +3,6 @@
 #include "widgets/ColorValue.h"
 #include "widgets/ProBar.h"
 #include "widgets/ProgramIcon.h"
-#include "clock/SkipTaskbar.h"
 #include "widgets/XProgBar.h"
 #include "core/Clock.h"
 #include "core/ClockTick.h"
@@ -15,6 +14,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/Launcher.h"
+#include "platform/WindowHints.h"
 #include "timelog/LogWriter.h"
 
 #include <QCloseEvent>
@@ -25,7 +25,6 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QUrl>
-#include <QWindow>
 
 namespace {
 
@@ -286,6 +285,7 @@ void FrmMain::SetWindowShape(QWidget* window, bool rectangular)
     QPainterPath path;
     path.addRoundedRect(QRectF(0, 0, window->width(), window->height()), diameter / 2.0, diameter / 2.0);
     window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    WindowHints::keepOffTaskbar(window);
 }
 
 QPoint FrmMain::positionTwips() const
@@ -368,9 +368,7 @@ void FrmMain::keepOnDesktop()
 void FrmMain::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        // The window system moves it, as if it had a title bar.
-        if (!windowHandle() || !windowHandle()->startSystemMove())
-            m_dragOffset = event->globalPosition().toPoint() - pos();
+        m_drag.press(*event);
         return;
     }
     QWidget::mousePressEvent(event);
@@ -378,16 +376,14 @@ void FrmMain::mousePressEvent(QMouseEvent* event)
 
 void FrmMain::mouseMoveEvent(QMouseEvent* event)
 {
-    if ((event->buttons() & Qt::LeftButton) && !m_dragOffset.isNull()) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    if (m_drag.move(*event))
         return;
-    }
     QWidget::mouseMoveEvent(event);
 }
 
 void FrmMain::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_dragOffset = QPoint();
+    m_drag.release();
     if (event->button() == Qt::RightButton) {
         ConfigurePopUp(event->globalPosition().toPoint());
         return;
@@ -399,7 +395,7 @@ void FrmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A tool window alone still shows in many taskbars.
-    SkipTaskbar(*this);
+    WindowHints::keepOffTaskbar(this);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/WindowDrag.h"
 #include "core/ClockFace.h"
 
 #include <QLabel>
@@ -123,5 +124,5 @@ private:
     QTimer m_timer1;
     QTimer m_timer4;
     QString m_trayText;
-    QPoint m_dragOffset; // set while dragging without the window system's help
+    WindowDrag m_drag{*this};
 };

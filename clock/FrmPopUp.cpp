@@ -2,8 +2,8 @@
 
 #include "clock/MakeWindowRegion.h"
 #include "clock/PopUpPictures.h"
-#include "clock/SkipTaskbar.h"
 #include "core/Clock.h"
+#include "platform/WindowHints.h"
 
 #include <algorithm>
 #include <climits>
@@ -70,7 +70,7 @@ FrmPopUp::FrmPopUp(const Clock& clock, QWidget* parent)
     connect(&m_timer1, &QTimer::timeout, this, &FrmPopUp::Timer1Timer);
 
     MakeWindowRegion(*this, m_bitmap, PopUpPictures::keyColour());
-    SkipTaskbar(*this);
+    WindowHints::keepOffTaskbar(this);
 }
 
 void FrmPopUp::paintBitmap(qreal dpr)

@@ -1,7 +1,7 @@
 #include "clock/FrmSplash.h"
 
 #include "widgets/ProgramIcon.h"
-#include "clock/SkipTaskbar.h"
+#include "platform/WindowHints.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -100,7 +100,7 @@ void FrmSplash::setLed(Led led)
 void FrmSplash::showNotice()
 {
     show();
-    SkipTaskbar(*this);
+    WindowHints::keepOffTaskbar(this);
     raise();
     activateWindow();
     m_timerExit.start();

@@ -1,6 +1,5 @@
 #include "dialogs/FrmInput.h"
 
-#include "clock/SkipTaskbar.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
@@ -9,6 +8,7 @@
 #include "dialogs/WizardPictures.h"
 #include "platform/Autostart.h"
 #include "platform/Launcher.h"
+#include "platform/WindowHints.h"
 #include "timelog/LogWriter.h"
 
 #include <array>
@@ -452,5 +452,5 @@ void FrmInput::mouseReleaseEvent(QMouseEvent* event)
 void FrmInput::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    SkipTaskbar(*this);
+    WindowHints::keepOffTaskbar(this);
 }

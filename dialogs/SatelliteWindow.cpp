@@ -2,19 +2,18 @@
 
 #include "widgets/ColorValue.h"
 #include "clock/FrmMain.h"
-#include "clock/SkipTaskbar.h"
 #include "core/DesktopPlacement.h"
 #include "core/WorkdayState.h"
 #include "dialogs/SpinBar.h"
 #include "dialogs/ValueField.h"
 #include "platform/Launcher.h"
+#include "platform/WindowHints.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QWindow>
 
 namespace {
 
@@ -202,7 +201,7 @@ void SatelliteWindow::showMenu(const QPoint& globalPos)
 
 void SatelliteWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_dragOffset = QPoint();
+    m_drag.release();
     if (event->button() == Qt::RightButton) {
         showMenu(event->globalPosition().toPoint());
         return;
@@ -227,22 +226,18 @@ bool SatelliteWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (mouse->button() == Qt::LeftButton && m_labelsDrag) {
-            // The window system moves it, as if it had a title bar.
-            if (!windowHandle() || !windowHandle()->startSystemMove())
-                m_dragOffset = mouse->globalPosition().toPoint() - pos();
+            m_drag.press(*mouse);
             return true;
         }
         break;
     case QEvent::MouseMove:
-        if ((mouse->buttons() & Qt::LeftButton) && !m_dragOffset.isNull()) {
-            move(mouse->globalPosition().toPoint() - m_dragOffset);
+        if (m_drag.move(*mouse))
             return true;
-        }
         break;
     case QEvent::MouseButtonRelease:
         if (mouse->button() == Qt::RightButton)
             return true; // the menu opened on the press
-        m_dragOffset = QPoint();
+        m_drag.release();
         break;
     default:
         break;
@@ -253,7 +248,7 @@ bool SatelliteWindow::eventFilter(QObject* watched, QEvent* event)
 void SatelliteWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    SkipTaskbar(*this);
+    WindowHints::keepOffTaskbar(this);
 }
 
 void SatelliteWindow::closeEvent(QCloseEvent* event)

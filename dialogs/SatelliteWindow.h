@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock/WindowDrag.h"
+
 #include <cstdint>
 #include <QMenu>
 #include <QTimer>
@@ -75,6 +77,6 @@ private:
     QTimer m_timer1;
     QList<QLabel*> m_labels;
     bool m_labelsDrag = false;
-    QPoint m_dragOffset; // set while dragging without the window system's help
+    WindowDrag m_drag{*this};
     bool m_unloaded = false;
 };

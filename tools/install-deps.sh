@@ -5,7 +5,8 @@ pkgs=(cmake ninja-build g++ pkg-config make libgtest-dev libgmock-dev libbenchma
       qt6-base-dev qt6-multimedia-dev qt6-translations-l10n gstreamer1.0-plugins-base gstreamer1.0-plugins-good
       libx11-dev fonts-liberation
       xvfb xdotool x11-utils imagemagick poppler-utils trayer zip sox faketime libfaketime
-      libcanberra-dev libcanberra0 sound-theme-freedesktop pulseaudio pulseaudio-utils)
+      libcanberra-dev libcanberra0 sound-theme-freedesktop pulseaudio pulseaudio-utils
+      openbox tint2 fluxbox dbus-daemon)
 # Extra packages may be named on the command line (the fuzzers' clang).
 pkgs+=("$@")
 missing=()

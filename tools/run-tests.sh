@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Runs the test suite with private folders, so that no test touches a real
-# user's settings or logs, and with an Xvfb display for the tests that need X.
+# user's settings or logs, and with Xvfb displays for the tests that need X:
+# a bare one with a tray, one with openbox and tint2, one with fluxbox.
 set -euo pipefail
 build=${1:-build}
 scratch=$(mktemp -d /tmp/kalotrix-test.XXXXXX)
-xvfb_pid=""
-tray_pid=""
+pids=()
 cleanup() {
-    [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -16,25 +15,49 @@ mkdir -p "$scratch"/{home,config,data,kalotrix,runtime}
 chmod 700 "$scratch/runtime"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 export KALOTRIX_HOME="$scratch/kalotrix" XDG_RUNTIME_DIR="$scratch/runtime"
-unset WAYLAND_DISPLAY
-# A display of our own for the tests that need a real X server.
-for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export KALOTRIX_TEST_DISPLAY=":$n"
-        break
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+# Starts an Xvfb display of our own and prints its name.
+new_display() {
+    local n
+    for n in $(seq 90 160); do
+        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+            pids+=($!)
+            for _ in $(seq 100); do
+                [ -e "/tmp/.X11-unix/X$n" ] && break
+                sleep 0.05
+            done
+            display=":$n"
+            return
+        fi
+    done
+    display=""
+}
+# Starts a program on a display, in the background.
+on_display() {
+    local d=$1
+    shift
+    if [ -n "$d" ] && command -v "$1" >/dev/null; then
+        DISPLAY="$d" "$@" >/dev/null 2>&1 &
+        pids+=($!)
     fi
-done
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X${KALOTRIX_TEST_DISPLAY#:}" ] && break
-    sleep 0.05
-done
-# A system tray on that display, for the tray icon's tests.
-if [ -n "${KALOTRIX_TEST_DISPLAY:-}" ] && command -v trayer >/dev/null; then
-    DISPLAY="$KALOTRIX_TEST_DISPLAY" trayer --edge top --align right --widthtype request --height 24 \
-        --SetDockType true >/dev/null 2>&1 &
-    tray_pid=$!
+}
+# A bare display for the tests that need a real X server, with a system tray
+# (no window manager) for the tray icon's tests.
+new_display
+export KALOTRIX_TEST_DISPLAY=$display
+on_display "$display" trayer --edge top --align right --widthtype request --height 24 --SetDockType true
+# openbox with the panel tint2, and fluxbox, for the tests on a window manager.
+if command -v openbox >/dev/null; then
+    new_display
+    export KALOTRIX_TEST_WM_DISPLAY=$display
+    on_display "$display" openbox
+    on_display "$display" tint2
+fi
+if command -v fluxbox >/dev/null; then
+    new_display
+    export KALOTRIX_TEST_FLUXBOX_DISPLAY=$display
+    on_display "$display" fluxbox
 fi
 if [ -n "${KALOTRIX_SANITIZE:-}" ]; then
     # Leaks inside the system's font and display libraries are theirs, not ours.

@@ -10,7 +10,11 @@ int main(int argc, char** argv)
 {
 #ifdef KALOTRIX_TEST_XVFB
     // A real X server, started by the test command; offscreen when there is none.
+#ifdef KALOTRIX_TEST_WM
+    const QByteArray display = qgetenv("KALOTRIX_TEST_WM_DISPLAY"); // with a window manager
+#else
     const QByteArray display = qgetenv("KALOTRIX_TEST_DISPLAY");
+#endif
     if (!display.isEmpty()) {
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
