@@ -1,5 +1,7 @@
 #include "analysis/DayLine.h"
 
+#include "core/GermanCalendar.h"
+
 namespace {
 
 const char* const kShortWeekdays[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
@@ -68,7 +70,5 @@ int DayLine::minutesOfDay(const QString& hhmm)
 
 QString DayLine::hoursMinutes(qint64 minutes)
 {
-    return QStringLiteral("%1:%2")
-        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return GermanCalendar::formatMinutes(minutes);
 }

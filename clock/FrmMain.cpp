@@ -189,7 +189,7 @@ void FrmMain::ConfigurePopUp(const QPoint& globalPos)
     action(QStringLiteral("MnuSignal"))->setChecked(st.Signal != 0);
     action(QStringLiteral("MnuNoBreak"))->setChecked(st.NoBreak == 1);
     action(QStringLiteral("MnuWecker"))->setChecked(st.AlarmEnabled != 0);
-    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const auto two = GermanCalendar::twoDigits;
     action(QStringLiteral("MnuWecker"))
         ->setText(QStringLiteral("Wecker: ") + two(st.AlarmStunden) + u':' + two(st.AlarmMinuten) +
                   QStringLiteral("..."));
@@ -325,7 +325,7 @@ void FrmMain::scheduleTick()
 
 void FrmMain::showTime(int hour, int minute, int second, const QString& weekday)
 {
-    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const auto two = GermanCalendar::twoDigits;
     m_lblStunde->setText(two(hour));
     m_lblMinute->setText(two(minute));
     m_lblSekunde->setText(two(second));

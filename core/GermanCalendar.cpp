@@ -15,12 +15,17 @@ const std::array<const char*, 12> kMonths = {"Januar", "Februar", "März",      
                                              "Mai",    "Juni",    "Juli",      "August",
                                              "September", "Oktober", "November", "Dezember"};
 
-QString two(int n)
+} // namespace
+
+QString twoDigits(qint64 n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-} // namespace
+QString formatMinutes(qint64 minutes)
+{
+    return twoDigits(minutes / 60) + u':' + twoDigits(minutes % 60);
+}
 
 QString weekdayName(int dayOfWeek)
 {
@@ -58,7 +63,7 @@ QString formatDate(const QDate& date)
 {
     if (!date.isValid())
         return {};
-    return two(date.day()) + u'.' + two(date.month()) + u'.' +
+    return twoDigits(date.day()) + u'.' + twoDigits(date.month()) + u'.' +
            QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
@@ -66,19 +71,19 @@ QString formatShortDate(const QDate& date)
 {
     if (!date.isValid())
         return {};
-    return two(date.day()) + u'.' + two(date.month()) + u'.' + two(date.year() % 100);
+    return twoDigits(date.day()) + u'.' + twoDigits(date.month()) + u'.' + twoDigits(date.year() % 100);
 }
 
 QString formatTime(const QTime& time)
 {
     if (!time.isValid())
         return {};
-    return two(time.hour()) + u':' + two(time.minute()) + u':' + two(time.second());
+    return twoDigits(time.hour()) + u':' + twoDigits(time.minute()) + u':' + twoDigits(time.second());
 }
 
 QString formatHourMinute(int hour, int minute)
 {
-    return two(hour) + u':' + two(minute);
+    return twoDigits(hour) + u':' + twoDigits(minute);
 }
 
 QDate parseDate(const QString& text)

@@ -21,6 +21,10 @@ QString formatDate(const QDate& date);      // dd.MM.yyyy
 QString formatShortDate(const QDate& date); // dd.MM.yy
 QString formatTime(const QTime& time);      // HH:mm:ss
 QString formatHourMinute(int hour, int minute); // HH:MM
+// A duration of whole minutes as "hh:mm", each part at least two digits.
+QString formatMinutes(qint64 minutes);
+// Two digits at least: "07".
+QString twoDigits(qint64 n);
 
 // dd.MM.yyyy (also d.M.yyyy); an invalid date for anything else.
 QDate parseDate(const QString& text);

@@ -18,7 +18,7 @@ int workingPart(const QString& text)
 
 QString two(int n)
 {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    return GermanCalendar::twoDigits(n);
 }
 
 } // namespace

@@ -15,9 +15,5 @@ QString DayRecord::fileName(int year)
 
 QString DayRecord::workText(int minutes)
 {
-    if (minutes < 0)
-        minutes = 0;
-    return QStringLiteral("%1:%2")
-        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return GermanCalendar::formatMinutes(qMax(minutes, 0));
 }
