@@ -109,7 +109,8 @@ while :; do
     [ "$now" -gt "$total" ] && break
     if [ "$usefake" = 1 ] && [ "$(( now / cycle ))" -gt "$loop" ]; then
         loop=$(( now / cycle ))
-        echo "@$day $loopstart" > "$scratch/faketime"
+        # libfaketime jumps only for a changed line: every other loop starts a second later.
+        echo "@$day ${loopstart%:*}:$(( ${loopstart##*:} + loop % 2 ))" > "$scratch/faketime"
     fi
     if [ "$now" -ge "$next" ]; then
         kill -0 "$pid" 2>/dev/null || { echo "kalotrix ended early" >&2; cat "$scratch/out.txt" >&2; exit 1; }

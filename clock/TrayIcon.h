@@ -43,6 +43,8 @@ public:
     virtual bool trayAvailable() const;
     TrayIconState::Picture picture() const { return m_picture; }
     QString toolTip() const { return m_icon.toolTip(); }
+    // The icon shown: the same picture is always the same icon.
+    qint64 iconKey() const { return m_icon.icon().cacheKey(); }
     QTimer& timer3() { return m_timer3; }
 
     // Paints a picture in every size a tray may ask for. The tray keeps each
