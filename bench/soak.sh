@@ -53,14 +53,19 @@ export XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=xcb
 # 16:29:45: the end of work comes 15 s later (its notice stays 5 s), the
 # alarm 75 s later (its notice stays 60 s, into the next loop), and the loop
 # starts again after SOAK_CYCLE seconds, back to a working day with a black
-# tray picture. With the default warm-up no notice is open at its end.
+# tray picture. The warm-up meets every event once first: the clock starts at
+# 16:29:55 (the end of work 5 s later), jumps to 16:30:50 for the alarm 35 s
+# before the warm-up ends, and the first loop starts when it would have had
+# the alarm's notice open just as long. So every sample a whole number of
+# loops after the end of the warm-up sees the same windows open.
 day=2026-06-17
 loopstart="16:29:45"
 if [ "$usefake" = 1 ]; then
     [ "$cycle" -ge 130 ] || { echo "SOAK_CYCLE must be at least 130 s" >&2; exit 2; }
     faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
     [ -e "$faketime_lib" ] || { echo "libfaketime is missing (Debian package faketime)" >&2; exit 2; }
-    echo "@$day $loopstart" > "$scratch/faketime"
+    [ "$warmup" -ge 60 ] || { echo "SOAK_WARMUP must be at least 60 s" >&2; exit 2; }
+    echo "@$day 16:29:55" > "$scratch/faketime"
     fake=(env LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$scratch/faketime"
           FAKETIME_CACHE_DURATION=1 DONT_FAKE_MONOTONIC=1)
     today=$(date -d "$day" +%d.%m.%Y)
@@ -99,18 +104,27 @@ began=$(date +%s)
 
 rss() { awk '/VmRSS/ { print $2 }' "/proc/$pid/status"; }
 echo "kalotrix, log function $logmode, ${minutes} min, warm-up ${warmup} s, a sample every ${sample} s"
-[ "$usefake" = 1 ] && echo "time of day in a loop of ${cycle} s from $day $loopstart: end of work +15 s, alarm +75 s"
+[ "$usefake" = 1 ] && echo "warm-up: end of work at 5 s, alarm at $(( warmup - 35 )) s; then a loop of ${cycle} s from $day $loopstart from $(( warmup + cycle - 110 )) s: end of work +15 s, alarm +75 s"
 printf '%8s %10s %8s\n' "second" "RSS kB" "windows"
 samples=()
 next=0
 loop=0
+prejump=0
 while :; do
     now=$(( $(date +%s) - began ))
     [ "$now" -gt "$total" ] && break
-    if [ "$usefake" = 1 ] && [ "$(( now / cycle ))" -gt "$loop" ]; then
-        loop=$(( now / cycle ))
-        # libfaketime jumps only for a changed line: every other loop starts a second later.
-        echo "@$day ${loopstart%:*}:$(( ${loopstart##*:} + loop % 2 ))" > "$scratch/faketime"
+    if [ "$usefake" = 1 ]; then
+        if [ "$now" -ge "$(( warmup - 45 ))" ] && [ "$prejump" = 0 ]; then
+            prejump=1
+            echo "@$day 16:30:50" > "$scratch/faketime"
+        fi
+        # Loop 1 starts at warmup + cycle - 110: the end of the warm-up lies 110 s into a loop.
+        first=$(( warmup + cycle - 110 ))
+        if [ "$now" -ge "$first" ] && [ "$(( (now - first) / cycle + 1 ))" -gt "$loop" ]; then
+            loop=$(( (now - first) / cycle + 1 ))
+            # libfaketime jumps only for a changed line: every other loop starts a second later.
+            echo "@$day ${loopstart%:*}:$(( ${loopstart##*:} + loop % 2 ))" > "$scratch/faketime"
+        fi
     fi
     if [ "$now" -ge "$next" ]; then
         kill -0 "$pid" 2>/dev/null || { echo "kalotrix ended early" >&2; cat "$scratch/out.txt" >&2; exit 1; }
