@@ -17,6 +17,11 @@ int main(int argc, char* argv[])
     // session without it still gets the clock through Wayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    // The clock's windows are tiny: plain image requests draw them as fast as
+    // shared memory, whose completion events woke the program once more for
+    // every window drawn, twice a second while the tray icon blinks.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     // The program speaks German: so do Qt's own dialogs (file, colour, print).

@@ -2,6 +2,9 @@
 # Start time, memory and idle CPU of the clock, side by side with a bare Qt
 # window with a one-second timer, both under a private Xvfb with a tray.
 # Usage: bench/footprint.sh [build-folder] [idle-seconds]
+# FOOTPRINT_ROUNDS=n repeats the three measurements n times and prints medians.
+# The clock runs once with the log function off and once with it on; the
+# ratios are against the bare window of the same run.
 set -euo pipefail
 build=${1:-build}
 idle=${2:-60}
@@ -22,19 +25,23 @@ chmod 700 "$scratch/runtime"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" KALOTRIX_HOME="$scratch/data"
 export XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=xcb
 # A configured user whose day is open, so that start-up shows no question and no notice.
-printf '[Settings]\nFirstStart=0\nLogMode=1\nWorkingTime=0830\nLWrite=%s\n' "$(date +%d.%m.%Y)" \
-    > "$scratch/config/Kalotrix/Kalotrix.conf"
+configure() { # log mode 0 or 1
+    printf '[Settings]\nFirstStart=0\nLogMode=%s\nWorkingTime=0830\nLWrite=%s\n' "$1" "$(date +%d.%m.%Y)" \
+        > "$scratch/config/Kalotrix/Kalotrix.conf"
+}
 
-ticks=$(getconf CLK_TCK)
-cpu_seconds() { awk -v t="$ticks" '{ printf "%.2f", ($14 + $15) / t }' "/proc/$1/stat"; }
+# CPU time of all the program's threads in nanoseconds (schedstat), not the
+# 10 ms ticks of /proc/PID/stat: an idle minute costs only a few ticks.
+cpu_seconds() { { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{ ns += $1 } END { printf "%.4f", ns / 1e9 }'; }
 
-measure() { # name binary
+# One start of a program; appends "ms rss cpu" to the file named by $1.
+measure() { # result-file binary
     local start end pid ms rss c0 c1
     start=$(date +%s%N)
     "$2" >/dev/null 2>&1 & pid=$!
     pids+=("$pid")
     until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
-        kill -0 "$pid" 2>/dev/null || { echo "$1 did not start" >&2; return 1; }
+        kill -0 "$pid" 2>/dev/null || { echo "$2 did not start" >&2; return 1; }
         sleep 0.01
     done
     end=$(date +%s%N)
@@ -46,9 +53,39 @@ measure() { # name binary
     c1=$(cpu_seconds "$pid")
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    printf '%-22s %8s ms %8s MB %10s s\n' "$1" "$ms" "$rss" "$(echo "$c1 - $c0" | bc)"
+    echo "$ms $rss $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.3f", b - a }')" >> "$1"
 }
 
-printf '%-22s %11s %11s %12s\n' "program" "start" "RSS (10 s)" "CPU (${idle} s)"
-measure "bare Qt window" "$build/bin/bench_bare_window"
-measure "kalotrix" "$build/bin/kalotrix"
+# Rounds alternate the three programs, so that a busy spell of the machine
+# falls on all of them; each figure is the median of its rounds.
+rounds=${FOOTPRINT_ROUNDS:-1}
+for r in $(seq "$rounds"); do
+    measure "$scratch/bare" "$build/bin/bench_bare_window"
+    configure 0
+    measure "$scratch/off" "$build/bin/kalotrix"
+    configure 1
+    measure "$scratch/on" "$build/bin/kalotrix"
+done
+
+median() { # file column
+    sort -g -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+printf '%-24s %9s %12s %14s   %s\n' "program" "start" "RSS (10 s)" "CPU (${idle} s)" "ratio start / RSS / CPU"
+for what in bare off on; do
+    case $what in
+    bare) name="bare Qt window" ;;
+    off) name="kalotrix, log off" ;;
+    on) name="kalotrix, log on" ;;
+    esac
+    ms=$(median "$scratch/$what" 1); rss=$(median "$scratch/$what" 2); cpu=$(median "$scratch/$what" 3)
+    if [ "$what" = bare ]; then
+        bms=$ms; brss=$rss; bcpu=$cpu
+        printf '%-24s %6s ms %9s MB %12s s\n' "$name" "$ms" "$rss" "$cpu"
+    else
+        printf '%-24s %6s ms %9s MB %12s s   %s / %s / %s\n' "$name" "$ms" "$rss" "$cpu" \
+            "$(ratio "$ms" "$bms")" "$(ratio "$rss" "$brss")" "$(ratio "$cpu" "$bcpu")"
+    fi
+done
+[ "$rounds" -gt 1 ] && echo "(medians of $rounds rounds)"
+exit 0

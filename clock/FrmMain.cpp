@@ -108,6 +108,22 @@ FrmMain::FrmMain(const Services& services, QWidget* parent)
     m_timer1.setTimerType(Qt::PreciseTimer);
     m_timer4.setInterval(60000);
     connect(&m_timer4, &QTimer::timeout, &m_s.log, &LogWriter::CountMinute);
+
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watchScreen(screen);
+        m_placed = false;
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { m_placed = false; });
+}
+
+void FrmMain::watchScreen(QScreen* screen)
+{
+    const auto replace = [this] { m_placed = false; };
+    connect(screen, &QScreen::availableGeometryChanged, this, replace);
+    connect(screen, &QScreen::geometryChanged, this, replace);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, replace);
 }
 
 QAction* FrmMain::addAction(QMenu* menu, const QString& name, const QString& caption, bool checkable)
@@ -325,14 +341,24 @@ void FrmMain::scheduleTick()
 
 void FrmMain::showTime(int hour, int minute, int second, const QString& weekday)
 {
+    // Only what changed: once a second that is the second's label and bar.
     const auto two = GermanCalendar::twoDigits;
-    m_lblStunde->setText(two(hour));
-    m_lblMinute->setText(two(minute));
-    m_lblSekunde->setText(two(second));
-    m_lblWochentag->setText(weekday);
-    m_progBarHour->setValue(hour);
-    m_progBarMinute->setValue(minute);
-    m_progBarSecond->setValue(second);
+    if (hour != m_shownHour) {
+        m_shownHour = hour;
+        m_lblStunde->setText(two(hour));
+        m_progBarHour->setValue(hour);
+    }
+    if (minute != m_shownMinute) {
+        m_shownMinute = minute;
+        m_lblMinute->setText(two(minute));
+        m_progBarMinute->setValue(minute);
+    }
+    if (second != m_shownSecond) {
+        m_shownSecond = second;
+        m_lblSekunde->setText(two(second));
+        m_progBarSecond->setValue(second);
+    }
+    m_lblWochentag->setText(weekday); // QLabel ignores the same text
 }
 
 void FrmMain::showRemaining(const WorkdayModel::Remaining& remaining)
@@ -347,9 +373,13 @@ void FrmMain::showRemaining(const WorkdayModel::Remaining& remaining)
 
 void FrmMain::keepOnDesktop()
 {
+    // Only after the window moved or a screen changed; the screens' signals
+    // say when, so that an idle tick reads no work area.
+    const QRect frame = frameGeometry();
+    if (m_placed && frame == m_placedFrame)
+        return;
     // The screen that holds the window's middle; one it was dragged off
     // entirely still belongs to the screen it was on.
-    const QRect frame = frameGeometry();
     const QScreen* scr = QGuiApplication::screenAt(frame.center());
     if (!scr)
         scr = screen();
@@ -363,6 +393,8 @@ void FrmMain::keepOnDesktop()
         DesktopPlacement::keepOnDesktop(inTwips, m_s.state.WorkArea, scr->geometry(), smallFonts);
     if (target != inTwips.topLeft())
         move(target / kTwips);
+    m_placedFrame = frameGeometry();
+    m_placed = true;
 }
 
 void FrmMain::mousePressEvent(QMouseEvent* event)

@@ -13,6 +13,7 @@ class Clock;
 class ClockTick;
 class LogWriter;
 class ProBar;
+class QScreen;
 class SettingsStore;
 class WorkdayModel;
 class XProgBar;
@@ -107,6 +108,9 @@ private:
     void MnuOnTop();
     void MnuShape(bool rectangular);
     void MnuToggle(const QString& key, std::uint8_t& field);
+    // A screen's size, work area or resolution may have changed: the next
+    // tick places the window again.
+    void watchScreen(QScreen* screen);
 
     Services m_s;
     ClockTick* m_tick = nullptr;
@@ -125,4 +129,12 @@ private:
     QTimer m_timer4;
     QString m_trayText;
     WindowDrag m_drag{*this};
+    // What the clock shows; -1 before the first tick.
+    int m_shownHour = -1;
+    int m_shownMinute = -1;
+    int m_shownSecond = -1;
+    // The frame as last kept on the desktop; the screens' signals clear
+    // m_placed, so a tick reads the work area only after a change.
+    QRect m_placedFrame;
+    bool m_placed = false;
 };

@@ -64,10 +64,18 @@ QIcon TrayIcon::pictureIcon(Picture picture)
 TrayIcon::TrayIcon(WorkdayState& state, const Clock& clock, FrmMain& clockWindow, QObject* parent)
     : QObject(parent), m_state(state), m_clock(clock), m_main(clockWindow)
 {
-    m_icon.setIcon(pictureIcon(Picture::Black1));
+    m_icon.setIcon(icon(Picture::Black1));
     connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
     m_timer3.setInterval(5000);
     connect(&m_timer3, &QTimer::timeout, this, &TrayIcon::RestoreTrayIcon);
+}
+
+const QIcon& TrayIcon::icon(Picture picture)
+{
+    QIcon& painted = m_pictures.at(static_cast<std::size_t>(picture));
+    if (painted.isNull())
+        painted = pictureIcon(picture);
+    return painted;
 }
 
 bool TrayIcon::trayAvailable() const
@@ -129,7 +137,7 @@ void TrayIcon::UpdateTrayIcon(const QString& text)
     }
     if (shown != m_picture && shown != Picture::None) {
         m_picture = shown;
-        m_icon.setIcon(pictureIcon(shown));
+        m_icon.setIcon(icon(shown));
     }
     if (m_icon.toolTip() != r.tooltip)
         m_icon.setToolTip(r.tooltip);

@@ -43,12 +43,19 @@ public:
     virtual bool trayAvailable() const;
     TrayIconState::Picture picture() const { return m_picture; }
     QString toolTip() const { return m_icon.toolTip(); }
+    // The icon shown: the same picture is always the same icon.
+    qint64 iconKey() const { return m_icon.icon().cacheKey(); }
     QTimer& timer3() { return m_timer3; }
 
+    // Paints a picture in every size a tray may ask for. The tray keeps each
+    // picture it needs, painted once: a new QIcon every second would add a new
+    // entry to Qt's pixmap cache every second (issue 21).
     static QIcon pictureIcon(TrayIconState::Picture picture);
 
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
+    // The picture's icon, painted on first use and reused from then on.
+    const QIcon& icon(TrayIconState::Picture picture);
 
     WorkdayState& m_state;
     const Clock& m_clock;
@@ -61,4 +68,5 @@ private:
     bool m_shownForMissingTray = false;
     bool m_noFlash = false;
     QTimer m_timer3;
+    std::array<QIcon, 7> m_pictures; // by TrayIconState::Picture
 };

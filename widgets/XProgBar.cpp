@@ -137,11 +137,10 @@ void XProgBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QPalette& pal = palette();
-    if (!m_flat) {
-        painter.setPen(ColorValue::toColor(ColorValue::ButtonShadow, pal));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    // The border as a fill under the inner area: the same pixels as a
+    // one-pixel outline, at a fraction of the cost, once every second.
+    if (!m_flat)
+        painter.fillRect(rect(), ColorValue::toColor(ColorValue::ButtonShadow, pal));
     const QRect inner = contentsRect();
     painter.fillRect(inner, ColorValue::toColor(m_backColor, pal));
     const QRect bar = barRect();

@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QMap>
 #include <QSystemTrayIcon>
 #include <QThread>
 
@@ -69,4 +70,40 @@ TEST(TrayOnX11, HiddenClockLivesInTheTrayWithItsTooltip)
     EXPECT_FALSE(window.isVisible());
     tray.RestoreTrayIcon();
     EXPECT_FALSE(window.isVisible());
+}
+
+// The blinking reuses two icons painted once; a new icon every second grew
+// Qt's pixmap cache by 2.6 kB a second (issue 21).
+TEST(TrayOnX11, BlinkingReusesThePicturesItPainted)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !waitForTray())
+        GTEST_SKIP() << "no X server with a system tray";
+    TempDir dir;
+    MemorySettingsStore settings;
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(14, 0, 0))};
+    WorkdayState state;
+    state.AbStunden = 8;
+    state.AeStunden = 16;
+    state.AeMinuten = 30;
+    state.LogMode = 1;
+    state.recomputePlannedMinutes();
+    FakeMessages messages;
+    WorkdayModel model(settings, clock, state, messages);
+    LogWriter log(settings, clock, state, dir.path());
+    Autostart autostart("/usr/bin/kalotrix", dir.file("a"), {dir.file("s")});
+    FrmMain window({clock, settings, state, model, log, autostart});
+    TrayIcon tray(state, clock, window);
+    tray.AddTrayIcon(false);
+
+    QMap<TrayIconState::Picture, qint64> keys;
+    for (int tick = 0; tick < 6; ++tick) {
+        tray.UpdateTrayIcon(model.RemainingTime(14, 0).trayText);
+        QCoreApplication::processEvents();
+        const qint64 key = tray.iconKey();
+        if (keys.contains(tray.picture()))
+            EXPECT_EQ(keys.value(tray.picture()), key) << "tick " << tick;
+        keys.insert(tray.picture(), key);
+    }
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_NE(keys.value(TrayIconState::Picture::Black1), keys.value(TrayIconState::Picture::Black2));
 }
