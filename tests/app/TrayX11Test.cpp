@@ -34,25 +34,36 @@ bool waitForTray()
 
 } // namespace
 
-TEST(TrayOnX11, HiddenClockLivesInTheTrayWithItsTooltip)
+// The clock and its tray icon on the test's X server with a tray, at 14:00 of a
+// day that ends at 16:30, with the log function on.
+class TrayOnX11 : public ::testing::Test
 {
-    KALOTRIX_REQUIRE(QGuiApplication::platformName() == QLatin1String("xcb") && waitForTray(),
-                     "an X server with a system tray");
+protected:
+    void SetUp() override
+    {
+        KALOTRIX_REQUIRE(QGuiApplication::platformName() == QLatin1String("xcb") && waitForTray(),
+                         "an X server with a system tray");
+        state.AbStunden = 8;
+        state.AeStunden = 16;
+        state.AeMinuten = 30;
+        state.LogMode = 1;
+        state.recomputePlannedMinutes();
+    }
+
     TempDir dir;
     MemorySettingsStore settings;
     FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(14, 0, 0))};
     WorkdayState state;
-    state.AbStunden = 8;
-    state.AeStunden = 16;
-    state.AeMinuten = 30;
-    state.LogMode = 1;
-    state.recomputePlannedMinutes();
     FakeMessages messages;
-    WorkdayModel model(settings, clock, state, messages);
-    LogWriter log(settings, clock, state, dir.path());
-    Autostart autostart("/usr/bin/kalotrix", dir.file("a"), {dir.file("s")});
-    FrmMain window({clock, settings, state, model, log, autostart});
-    TrayIcon tray(state, clock, window);
+    WorkdayModel model{settings, clock, state, messages};
+    LogWriter log{settings, clock, state, dir.path()};
+    Autostart autostart{"/usr/bin/kalotrix", dir.file("a"), {dir.file("s")}};
+    FrmMain window{{clock, settings, state, model, log, autostart}};
+    TrayIcon tray{state, clock, window};
+};
+
+TEST_F(TrayOnX11, HiddenClockLivesInTheTrayWithItsTooltip)
+{
 
     tray.AddTrayIcon(false);
     EXPECT_FALSE(window.isVisible());
@@ -74,25 +85,8 @@ TEST(TrayOnX11, HiddenClockLivesInTheTrayWithItsTooltip)
 
 // The blinking reuses two icons painted once; a new icon every second grew
 // Qt's pixmap cache by 2.6 kB a second (issue 21).
-TEST(TrayOnX11, BlinkingReusesThePicturesItPainted)
+TEST_F(TrayOnX11, BlinkingReusesThePicturesItPainted)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !waitForTray())
-        GTEST_SKIP() << "no X server with a system tray";
-    TempDir dir;
-    MemorySettingsStore settings;
-    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(14, 0, 0))};
-    WorkdayState state;
-    state.AbStunden = 8;
-    state.AeStunden = 16;
-    state.AeMinuten = 30;
-    state.LogMode = 1;
-    state.recomputePlannedMinutes();
-    FakeMessages messages;
-    WorkdayModel model(settings, clock, state, messages);
-    LogWriter log(settings, clock, state, dir.path());
-    Autostart autostart("/usr/bin/kalotrix", dir.file("a"), {dir.file("s")});
-    FrmMain window({clock, settings, state, model, log, autostart});
-    TrayIcon tray(state, clock, window);
     tray.AddTrayIcon(false);
 
     QMap<TrayIconState::Picture, qint64> keys;

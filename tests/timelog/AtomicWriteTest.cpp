@@ -13,19 +13,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+// A year of sections, so that a rewrite takes a while, and the two keys every
+// rewrite changes together.
+QByteArray yearWithStand()
+{
+    IniDocument year;
+    for (int d = 0; d < 366; ++d)
+        year.setValue(QStringLiteral("Tag %1").arg(d), "Beginn", "08:00:00");
+    year.setValue("Stand", "A", "0");
+    year.setValue("Stand", "B", "0");
+    return year.toByteArray();
+}
+
+} // namespace
+
 // A writer killed at any point of a rewrite leaves a file that parses and holds
 // either the old or the new content, never a mix.
 TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
 {
     TempDir dir;
     const QString path = dir.file("kalotrix.2026");
-    // A year of sections, so that a rewrite takes a while.
-    IniDocument year;
-    for (int d = 0; d < 366; ++d)
-        year.setValue(QStringLiteral("Tag %1").arg(d), "Beginn", "08:00:00");
-    year.setValue("Stand", "A", "0");
-    year.setValue("Stand", "B", "0");
-    ASSERT_TRUE(IniFile::replaceContent(path, year.toByteArray()));
+    ASSERT_TRUE(IniFile::replaceContent(path, yearWithStand()));
 
     QRandomGenerator rng(20261215);
     int lastSeen = 0;
@@ -96,12 +106,7 @@ TEST(AtomicWrite, CrashAtEachPointOfARewriteLeavesOldOrNew)
         SCOPED_TRACE(row.name);
         TempDir dir;
         const QString path = dir.file("kalotrix.2026");
-        IniDocument year;
-        for (int d = 0; d < 366; ++d)
-            year.setValue(QStringLiteral("Tag %1").arg(d), "Beginn", "08:00:00");
-        year.setValue("Stand", "A", "0");
-        year.setValue("Stand", "B", "0");
-        ASSERT_TRUE(IniFile::replaceContent(path, year.toByteArray()));
+        ASSERT_TRUE(IniFile::replaceContent(path, yearWithStand()));
 
         const pid_t child = fork();
         ASSERT_GE(child, 0);
