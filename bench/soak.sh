@@ -137,7 +137,7 @@ while :; do
     fi
     sleep 1
 done
-kill "$pid"
+kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 
 # Whole loops only: the last sample that lies a whole number of loops after the first.
