@@ -51,14 +51,9 @@ bool IniFile::writeStrings(const QString& path, const QString& section, const Ke
            }) == Update::Written;
 }
 
-QString IniFile::writeTarget(const QString& path)
-{
-    return AtomicFile::target(path);
-}
-
 IniFile::Update IniFile::update(const QString& path, const std::function<bool(IniDocument&)>& change)
 {
-    const QString target = writeTarget(path);
+    const QString target = AtomicFile::target(path);
     if (!AtomicFile::replaceable(target))
         return Update::Failed;
     // Keeps a second writer (a repair) from losing our keys or we its.
@@ -75,7 +70,7 @@ IniFile::Update IniFile::update(const QString& path, const std::function<bool(In
 
 IniFile::Update IniFile::replaceLocked(const QString& path, const QByteArray& content, int timeoutMs)
 {
-    const QString target = writeTarget(path);
+    const QString target = AtomicFile::target(path);
     if (!AtomicFile::replaceable(target))
         return Update::Failed;
     FileLock lock(target + QStringLiteral(".lock"));

@@ -46,9 +46,5 @@ public:
     // Writes the bytes atomically; the caller holds the lock or needs none.
     static bool replaceContent(const QString& path, const QByteArray& content);
 
-    // The file a write goes to: `path` with every symbolic link followed; empty
-    // for a loop of links.
-    static QString writeTarget(const QString& path);
-
     static constexpr int LockTimeoutMs = 3000;
 };

@@ -43,20 +43,32 @@ void LogWriter::ActivateLogfile()
 
     // Year, weekday and date are taken after the wait: it may have crossed midnight.
     const QDateTime now = m_clock.now();
-    m_state.LogFileName = DayRecord::fileName(now.date().year());
-    takeOverLegacyLog();
+    const QString yearFile = DayRecord::fileName(now.date().year());
+    if (yearFile != m_state.LogFileName) {
+        m_state.LogFileName = yearFile;
+        takeOverLegacyLog();
+    }
     const QString path = logFilePath();
     const QString section = DayRecord::sectionName(now.date());
     QDir().mkpath(m_dataDir);
     // A day opened before keeps its Beginn and counts: a store that could not
-    // keep LWrite must not move them.
-    const std::optional<IniDocument> doc = IniFile::load(path);
-    const QTime logged =
-        doc ? GermanCalendar::parseTime(doc->value(section, QStringLiteral("Beginn"))) : QTime();
-    const bool reopened = logged.isValid() && logged <= now.time();
-    const QTime begin = reopened ? logged : now.time();
-    const bool ok = reopened || (doc && IniFile::writeString(path, section, QStringLiteral("Beginn"),
-                                                             GermanCalendar::formatTime(now.time())));
+    // keep LWrite must not move them. One read under the log's lock decides.
+    QTime begin = now.time();
+    QString loggedNoBreak;
+    QString loggedCount;
+    const IniFile::Update opened = IniFile::update(path, [&](IniDocument& doc) {
+        const QTime logged = GermanCalendar::parseTime(doc.value(section, QStringLiteral("Beginn")));
+        if (logged.isValid() && logged <= now.time()) {
+            begin = logged;
+            loggedNoBreak = doc.value(section, QStringLiteral("NoBreak"));
+            loggedCount = doc.value(section, QStringLiteral("TimeCount"));
+            return false;
+        }
+        doc.setValue(section, QStringLiteral("Beginn"), GermanCalendar::formatTime(now.time()));
+        return true;
+    });
+    const bool reopened = opened == IniFile::Update::Unchanged;
+    const bool ok = reopened || opened == IniFile::Update::Written;
     if (m_notice)
         m_notice->showResult(ok);
     if (!ok) {
@@ -68,9 +80,8 @@ void LogWriter::ActivateLogfile()
     m_settings.SaveDate(SettingsKeys::LWrite, now.date());
     m_state.ABeginn = GermanCalendar::formatTime(begin);
     if (reopened) {
-        m_state.NoBreak = doc->value(section, QStringLiteral("NoBreak")).trimmed() == QLatin1String("1") ? 1 : 0;
-        m_state.TimeCount =
-            qMax(m_state.TimeCount, doc->value(section, QStringLiteral("TimeCount")).trimmed().toInt());
+        m_state.NoBreak = loggedNoBreak.trimmed() == QLatin1String("1") ? 1 : 0;
+        m_state.TimeCount = qMax(m_state.TimeCount, loggedCount.trimmed().toInt());
     } else {
         m_settings.SaveSwitch(SettingsKeys::NoBreak, false);
         m_settings.SaveInt(SettingsKeys::AeModified, 0);
