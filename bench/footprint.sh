@@ -8,22 +8,8 @@
 set -euo pipefail
 build=${1:-build}
 idle=${2:-60}
-scratch=$(mktemp -d /tmp/kalotrix-footprint.XXXXXX)
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$scratch"; }
-trap cleanup EXIT
-for n in $(seq 140 170); do
-    [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ] && break
-done
-export DISPLAY=":$n"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 & pids+=($!)
-sleep 0.5
-mkdir -p "$scratch"/{home,config/Kalotrix,data,runtime}
-chmod 700 "$scratch/runtime"
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" KALOTRIX_HOME="$scratch/data"
-export XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=xcb
+. "$(dirname "$0")/private-desktop.sh"
+private_desktop footprint 140 170
 # A configured user whose day is open, so that start-up shows no question and no notice.
 configure() { # log mode 0 or 1
     printf '[Settings]\nFirstStart=0\nLogMode=%s\nWorkingTime=0830\nLWrite=%s\n' "$1" "$(date +%d.%m.%Y)" \

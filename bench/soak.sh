@@ -32,22 +32,8 @@ case "$logmode" in on) log=1 ;; off) log=0 ;; *) echo "log mode: on or off" >&2;
 total=$(( minutes * 60 ))
 [ "$total" -gt "$warmup" ] || { echo "the run must be longer than the warm-up ($warmup s)" >&2; exit 2; }
 
-scratch=$(mktemp -d /tmp/kalotrix-soak.XXXXXX)
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$scratch"; }
-trap cleanup EXIT
-for n in $(seq 171 199); do
-    [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ] && break
-done
-export DISPLAY=":$n"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 & pids+=($!)
-sleep 0.5
-mkdir -p "$scratch"/{home,config/Kalotrix,data,runtime}
-chmod 700 "$scratch/runtime"
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" KALOTRIX_HOME="$scratch/data"
-export XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=xcb
+. "$(dirname "$0")/private-desktop.sh"
+private_desktop soak 171 199
 
 # A Wednesday; work 08:00-16:30, the alarm at 16:31. Each loop starts at
 # 16:29:45: the end of work comes 15 s later (its notice stays 5 s), the

@@ -6,23 +6,29 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QImage PopUpPictures::balloon(qreal devicePixelRatio)
+namespace {
+
+// Painted once per ratio; QImage shares the pixels.
+QImage paintedOnce(QHash<qreal, QImage>& pictures, qreal devicePixelRatio, QImage (*paint)(qreal))
 {
-    // Painted once per ratio; QImage shares the pixels.
-    static QHash<qreal, QImage> pictures;
     auto it = pictures.find(devicePixelRatio);
     if (it == pictures.end())
-        it = pictures.insert(devicePixelRatio, paintBalloon(devicePixelRatio));
+        it = pictures.insert(devicePixelRatio, paint(devicePixelRatio));
     return *it;
+}
+
+} // namespace
+
+QImage PopUpPictures::balloon(qreal devicePixelRatio)
+{
+    static QHash<qreal, QImage> pictures;
+    return paintedOnce(pictures, devicePixelRatio, &PopUpPictures::paintBalloon);
 }
 
 QImage PopUpPictures::hoverCross(qreal devicePixelRatio)
 {
     static QHash<qreal, QImage> pictures;
-    auto it = pictures.find(devicePixelRatio);
-    if (it == pictures.end())
-        it = pictures.insert(devicePixelRatio, paintHoverCross(devicePixelRatio));
-    return *it;
+    return paintedOnce(pictures, devicePixelRatio, &PopUpPictures::paintHoverCross);
 }
 
 namespace {
