@@ -1,6 +1,7 @@
 #include "analysis/DaySelection.h"
 
 #include "analysis/AnalysisTexts.h"
+#include "analysis/DayLine.h"
 #include "analysis/DayTable.h"
 #include "core/GermanCalendar.h"
 #include "core/MessageService.h"
@@ -28,7 +29,7 @@ Outcome DaySelection::CheckMonat(int month)
 {
     QList<bool> wanted(m_table.count());
     for (int i = 0; i < m_table.count(); ++i)
-        wanted[i] = m_table.line(i).date().month() == month;
+        wanted[i] = m_table.day(i).date.month() == month;
     return apply(wanted);
 }
 
@@ -36,7 +37,7 @@ Outcome DaySelection::CheckWochentag(const QString& weekday)
 {
     QList<bool> wanted(m_table.count());
     for (int i = 0; i < m_table.count(); ++i)
-        wanted[i] = m_table.line(i).weekday() == weekday;
+        wanted[i] = GermanCalendar::weekdayShort(m_table.day(i).date.dayOfWeek()) == weekday;
     return apply(wanted);
 }
 
@@ -44,15 +45,15 @@ Outcome DaySelection::CheckPausentage(int mitOderOhne)
 {
     QList<bool> wanted(m_table.count());
     for (int i = 0; i < m_table.count(); ++i)
-        wanted[i] = m_table.line(i).noBreak() == (mitOderOhne == OhnePause);
+        wanted[i] = m_table.day(i).noBreak == (mitOderOhne == OhnePause);
     return apply(wanted);
 }
 
-int DaySelection::netMinutes(const QString& workTime, bool noBreak, int pauseMinutes)
+int DaySelection::netMinutes(const HourMinute& worked, bool noBreak, int pauseMinutes)
 {
-    const int minutes = DayLine::minutesOfDay(workTime);
+    const int minutes = worked.minutesOfDay();
     if (minutes < 0)
-        return -1;
+        return NotATime;
     return noBreak ? minutes : minutes - pauseMinutes;
 }
 
@@ -60,11 +61,11 @@ Outcome DaySelection::CheckArbeitszeit(int range)
 {
     QList<bool> wanted(m_table.count());
     for (int i = 0; i < m_table.count(); ++i) {
-        const DayLine& line = m_table.line(i);
-        if (DayLine::minutesOfDay(line.workTime()) < 0)
+        const DayRecord& day = m_table.day(i);
+        const int net = netMinutes(day.worked, day.noBreak, m_pauseMinutes);
+        if (net == NotATime)
             return Outcome::failed(AnalysisTexts::commandError(AnalysisTexts::notATimeOfDay(
-                QStringLiteral("Die Arbeitszeit"), line.workTime(), line.toEntry().DateText)));
-        const int net = netMinutes(line.workTime(), line.noBreak(), m_pauseMinutes);
+                QStringLiteral("Die Arbeitszeit"), day.worked.text(), DayLine::dateText(day.date))));
         switch (range) {
         case Unter4:
             wanted[i] = net < 240;
@@ -90,13 +91,12 @@ Outcome DaySelection::CheckWeek(int status)
     QList<bool> wanted(n, !complete);
     int j = 0;
     while (j < n) {
-        const DayLine& monday = m_table.line(j);
-        if (monday.weekday() == QLatin1String("Mo") && j + 4 < n) {
+        const QDate d = m_table.day(j).date;
+        if (d.dayOfWeek() == Qt::Monday && j + 4 < n) {
             // Only the day of the month counts, so a week after a gap of one month matches too.
-            const QDate d = monday.date();
             bool all = true;
             for (int k = 1; k <= 4 && all; ++k)
-                all = m_table.line(j + k).date().day() == d.addDays(k).day();
+                all = m_table.day(j + k).date.day() == d.addDays(k).day();
             if (all) {
                 for (int k = 0; k <= 4; ++k)
                     wanted[j + k] = complete;
@@ -114,7 +114,7 @@ Outcome DaySelection::passWeek(int week, bool* found)
     QList<bool> wanted(m_table.count());
     *found = false;
     for (int i = 0; i < m_table.count(); ++i) {
-        wanted[i] = GermanCalendar::isoWeek(m_table.line(i).date()) == week;
+        wanted[i] = GermanCalendar::isoWeek(m_table.day(i).date) == week;
         *found = *found || wanted[i];
     }
     return apply(wanted);

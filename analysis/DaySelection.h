@@ -2,7 +2,9 @@
 
 #include "analysis/AnalysisProgress.h"
 #include "analysis/Outcome.h"
+#include "timelog/HourMinute.h"
 
+#include <limits>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -53,8 +55,9 @@ public:
     // "Letzte Arbeitswoche": the ISO week before today's; asks whether to search back.
     Outcome CheckLastWeek(const QDate& today, MessageService& messages);
 
-    // Net minutes of a line's working time; -1 when it is no time of day.
-    static int netMinutes(const QString& workTime, bool noBreak, int pauseMinutes);
+    static constexpr int NotATime = std::numeric_limits<int>::min();
+    // Net minutes of a day's working time; NotATime when it is no time of day.
+    static int netMinutes(const HourMinute& worked, bool noBreak, int pauseMinutes);
 
 private:
     // Sets every line's check from `wanted`, with progress; stops when aborted.

@@ -16,9 +16,9 @@ void DayTable::setAllChecked(bool checked)
     m_checkedCount = checked ? count() : 0;
 }
 
-void DayTable::append(const DayLine& line, const QString& timeCount, bool checked)
+void DayTable::append(const DayRecord& day, bool checked)
 {
-    m_rows.append({line, timeCount, checked});
+    m_rows.append({day, checked});
     if (checked)
         ++m_checkedCount;
 }

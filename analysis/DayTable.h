@@ -1,13 +1,13 @@
 #pragma once
 
-#include "analysis/DayLine.h"
+#include "timelog/DayRecord.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-// The day table of one log file: the lines in file order, each with the day's
-// TimeCount and its check; what the repair needs besides (today's section, the
+// The day table of one log file: the finished days in file order, each with
+// its check; what the repair needs besides (today's section, the
 // sections that could not be rebuilt) travels with it.
 class DayTable
 {
@@ -22,14 +22,13 @@ public:
 
     int count() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
-    const DayLine& line(int row) const { return m_rows.at(row).line; }
-    const QString& timeCount(int row) const { return m_rows.at(row).timeCount; }
+    const DayRecord& day(int row) const { return m_rows.at(row).day; }
     bool isChecked(int row) const { return m_rows.at(row).checked; }
     void setChecked(int row, bool checked);
     void setAllChecked(bool checked);
     int checkedCount() const { return m_checkedCount; }
 
-    void append(const DayLine& line, const QString& timeCount, bool checked = true);
+    void append(const DayRecord& day, bool checked = true);
     void reserve(int rows) { m_rows.reserve(rows); }
     void clear();
 
@@ -48,8 +47,7 @@ public:
 private:
     struct Row
     {
-        DayLine line;
-        QString timeCount;
+        DayRecord day;
         bool checked = true;
     };
 

@@ -18,13 +18,6 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// hh:mm, the only form the table's fixed columns can hold.
-bool isTableTime(const QString& t)
-{
-    return t.size() == 5 && isDigit(t.at(0)) && isDigit(t.at(1)) && t.at(2) == u':' && isDigit(t.at(3)) &&
-           isDigit(t.at(4));
-}
-
 int number(const char* digits, int count)
 {
     int v = 0;
@@ -202,7 +195,7 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
         if (!alternativeMethod)
             workTime = values.at(3).left(5);
         else if (timeCount >= 0) // a negative count has no working time: the day is faulty
-            workTime = DayLine::hoursMinutes(timeCount);
+            workTime = GermanCalendar::formatMinutes(timeCount);
 
         const QString noBreakValue = values.at(4).isNull() ? QStringLiteral("0") : values.at(4);
         if (noBreakValue.isEmpty())
@@ -213,10 +206,11 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
 
         if (date != today) {
             progress.setValue(++progressValue);
-            if (isTableTime(begin) && isTableTime(end) && isTableTime(workTime)) {
+            if (const auto day =
+                    DayRecord::parse(date, begin, end, workTime, noBreak == 1, qint16(timeCount))) {
                 r.months[date.month()] = true;
                 r.weekdays[date.dayOfWeek()] = true;
-                days.append(DayLine::make(date, begin, end, workTime, noBreak == 1), timeCountText, true);
+                days.append(*day, true);
                 ++r.validCount;
             } else {
                 ++r.faultyCount;

@@ -1,6 +1,7 @@
 #include "analysis/Statistics.h"
 
 #include "analysis/AnalysisTexts.h"
+#include "analysis/DayLine.h"
 #include "analysis/DayTable.h"
 
 QStringList Statistics::captions()
@@ -41,18 +42,18 @@ Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate
     for (int i = 0; i < table.count(); ++i) {
         if (!table.isChecked(i))
             continue;
-        const DayLine& line = table.line(i);
-        if (line.date() == today)
+        const DayRecord& day = table.day(i);
+        if (day.date == today)
             continue;
-        const int minutes = DayLine::minutesOfDay(line.workTime());
+        const int minutes = day.worked.minutesOfDay();
         if (minutes < 0)
             return Outcome::failed(AnalysisTexts::commandError(AnalysisTexts::notATimeOfDay(
-                QStringLiteral("Die Arbeitszeit"), line.workTime(), line.toEntry().DateText)));
+                QStringLiteral("Die Arbeitszeit"), day.worked.text(), DayLine::dateText(day.date))));
         total += minutes;
         ++s.CountedDays;
-        if (line.noBreak())
+        if (day.noBreak)
             ++s.NoBreakDays;
-        s.SelectedDays.append(line.toEntry());
+        s.SelectedDays.append(DayLine::entry(day));
     }
     // Only the days actually counted are printed and exported.
     s.SelectedCount = int(s.SelectedDays.size());

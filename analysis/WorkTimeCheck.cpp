@@ -1,6 +1,7 @@
 #include "analysis/WorkTimeCheck.h"
 
 #include "analysis/AnalysisTexts.h"
+#include "analysis/DayLine.h"
 #include "analysis/DayTable.h"
 #include "core/GermanCalendar.h"
 #include "timelog/IniDocument.h"
@@ -33,39 +34,32 @@ Outcome WorkTimeCheck::run(const DayTable& table, Result& out, AnalysisProgress&
     for (int j = 0; j < n; ++j) {
         if (progress.aborted())
             return Outcome::aborted();
-        const DayLine& line = table.line(j);
-        const DayEntry entry = line.toEntry();
-        const int begin = DayLine::minutesOfDay(line.begin());
+        const DayRecord& day = table.day(j);
+        const QString dateText = DayLine::dateText(day.date);
+        const int begin = day.begin.minutesOfDay();
         if (begin < 0)
             return Outcome::failed(AnalysisTexts::commandError(
-                AnalysisTexts::notATimeOfDay(QStringLiteral("Der Beginn"), line.begin(), entry.DateText)));
-        const int end = DayLine::minutesOfDay(line.end());
+                AnalysisTexts::notATimeOfDay(QStringLiteral("Der Beginn"), day.begin.text(), dateText)));
+        const int end = day.end.minutesOfDay();
         if (end < 0)
             return Outcome::failed(AnalysisTexts::commandError(
-                AnalysisTexts::notATimeOfDay(QStringLiteral("Das Ende"), line.end(), entry.DateText)));
+                AnalysisTexts::notATimeOfDay(QStringLiteral("Das Ende"), day.end.text(), dateText)));
 
-        QString stripped = line.text();
+        QString stripped = DayLine::text(day);
         stripped.remove(u'*');
-        QString workTime = line.workTime();
+        DayRecord corrected = day;
         const int minutes = end - begin;
         if (minutes < 0) {
             // No working time can be computed: shown as an error, the logged time stays.
             errors.append(stripped + QStringLiteral("[Ende vor Beginn]"));
         } else {
-            const QString recomputed = DayLine::hoursMinutes(minutes);
-            if (recomputed != workTime)
-                errors.append(stripped + u'[' + recomputed + u']');
-            workTime = recomputed;
+            corrected.worked = HourMinute::fromMinutes(minutes);
+            if (corrected.worked != day.worked)
+                errors.append(stripped + u'[' + corrected.worked.text() + u']');
         }
 
         appendKept(table, j, &nextKept, r.CorrectedLog);
-        const QDate date = line.date();
-        const QString section =
-            u'[' + GermanCalendar::weekdayName(date.dayOfWeek()) + QStringLiteral(", ") + line.dateText() +
-            QStringLiteral("]\r\nBeginn=") + line.begin() + QStringLiteral("\r\nEnde=") + line.end() +
-            QStringLiteral("\r\nArbeitszeit=") + workTime + QStringLiteral("\r\nNoBreak=") +
-            (line.noBreak() ? u'1' : u'0') + QStringLiteral("\r\nTimeCount=") + table.timeCount(j) +
-            QStringLiteral("\r\n\r\n");
+        const QString section = corrected.sectionText() + QStringLiteral("\r\n\r\n");
         r.CorrectedLog += section.toLatin1();
         progress.setValue(j + 1);
     }

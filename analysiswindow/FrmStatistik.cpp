@@ -1,21 +1,19 @@
 #include "analysiswindow/FrmStatistik.h"
-#include "timelog/AtomicFile.h"
 
-#include "analysiswindow/AnalysisFonts.h"
 #include "analysis/AnalysisSettings.h"
 #include "analysis/AnalysisTexts.h"
 #include "analysis/CsvExport.h"
+#include "analysis/DayLine.h"
 #include "analysis/DaySelection.h"
-#include "analysiswindow/FrmFehler.h"
-#include "analysiswindow/FrmProgress.h"
 #include "analysis/LoadResult.h"
 #include "analysis/LogReader.h"
+#include "analysis/WorkTimeCheck.h"
+#include "analysiswindow/AnalysisFonts.h"
+#include "analysiswindow/FrmFehler.h"
+#include "analysiswindow/FrmProgress.h"
 #include "analysiswindow/OwnedMessages.h"
 #include "analysiswindow/QtAnalysisDialogs.h"
 #include "analysiswindow/SystemPrinters.h"
-#include "analysis/WorkTimeCheck.h"
-#include "widgets/ProgramIcon.h"
-#include "widgets/XProgBar.h"
 #include "core/Clock.h"
 #include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
@@ -23,6 +21,9 @@
 #include "platform/AppPaths.h"
 #include "platform/Launcher.h"
 #include "platform/WindowHints.h"
+#include "timelog/AtomicFile.h"
+#include "widgets/ProgramIcon.h"
+#include "widgets/XProgBar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -575,11 +576,11 @@ void FrmStatistik::fillList()
     m_listStatistik->clear();
     m_listTimeCount->clear();
     for (int row = 0; row < m_table.count(); ++row) {
-        auto* item = new QListWidgetItem(m_table.line(row).text());
+        auto* item = new QListWidgetItem(DayLine::text(m_table.day(row)));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(m_table.isChecked(row) ? Qt::Checked : Qt::Unchecked);
         m_listStatistik->addItem(item);
-        m_listTimeCount->addItem(m_table.timeCount(row));
+        m_listTimeCount->addItem(QString::number(m_table.day(row).timeCount));
     }
     m_syncing = false;
     syncSelection();

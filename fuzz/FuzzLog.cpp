@@ -1,5 +1,6 @@
 // The log's day scan, the statistics and the check: any bytes read without a
 // crash, and repairing a repaired log changes nothing in its table.
+#include "analysis/DayLine.h"
 #include "analysis/DayTable.h"
 #include "analysis/LogReader.h"
 #include "analysis/Statistics.h"
@@ -21,7 +22,7 @@ QStringList tableText(const DayTable& table)
 {
     QStringList lines;
     for (int i = 0; i < table.count(); ++i)
-        lines << table.line(i).text() + u'|' + table.timeCount(i);
+        lines << DayLine::text(table.day(i)) + u'|' + QString::number(table.day(i).timeCount);
     return lines;
 }
 

@@ -6,12 +6,13 @@
 #include "analysis/cli/ConsoleMessages.h"
 #include "analysis/cli/DateOverrideClock.h"
 #include "analysis/CsvExport.h"
+#include "analysis/DayLine.h"
 #include "analysis/DaySelection.h"
 #include "analysis/DayTable.h"
 #include "analysis/LogReader.h"
-#include "report/ReportPrinter.h"
 #include "analysis/Statistics.h"
 #include "analysis/WorkTimeCheck.h"
+#include "report/ReportPrinter.h"
 #include "timelog/AtomicFile.h"
 
 #include <functional>
@@ -160,7 +161,7 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
     case CommandLine::Command::Table:
         for (int i = 0; i < table.count(); ++i) {
             if (line.selections.isEmpty() || table.isChecked(i))
-                out << table.line(i).text() << u'\n';
+                out << DayLine::text(table.day(i)) << u'\n';
         }
         out.flush();
         return kOk;

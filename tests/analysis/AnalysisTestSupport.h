@@ -59,7 +59,7 @@ inline DayTable table(const QList<Row>& rows)
 {
     DayTable t;
     for (const Row& r : rows)
-        t.append(DayLine::make(r.date, r.begin, r.end, r.work, r.noBreak), QStringLiteral("500"));
+        t.append(*DayRecord::parse(r.date, r.begin, r.end, r.work, r.noBreak, 500));
     return t;
 }
 

@@ -51,7 +51,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < table.count(); ++i)
-            out.append(table.line(i).text());
+            out.append(DayLine::text(table.day(i)));
         return out;
     }
 
@@ -79,8 +79,8 @@ TEST_P(LogReaderLineTest, ReadsTheDay)
     const LoadResult r = read(c.log, c.alternative);
     ASSERT_EQ(r.status, LoadResult::Status::Loaded) << r.message.toStdString();
     ASSERT_EQ(table.count(), 1);
-    EXPECT_EQ(table.line(0).text(), c.line);
-    EXPECT_EQ(table.timeCount(0), c.timeCount);
+    EXPECT_EQ(DayLine::text(table.day(0)), c.line);
+    EXPECT_EQ(QString::number(table.day(0).timeCount), c.timeCount);
     EXPECT_TRUE(table.isChecked(0));
     EXPECT_TRUE(r.message.isEmpty());
 }
@@ -222,7 +222,7 @@ TEST_F(LogReaderTest, OnlyTodayGivesTheNotEnoughDataQuestion)
 
 TEST_F(LogReaderTest, OnlyFaultyDays)
 {
-    table.append(DayLine::make(kFriday, "08:00", "16:00", "08:00", false), "1");
+    table.append(*DayRecord::parse(kFriday, u"08:00", u"16:00", u"08:00", false, 1));
     const LoadResult r =
         LogReader(clock).read(section("Freitag, 11.12.2026", {{"Beginn", "08:02:13"}}), kPath, false, table);
     EXPECT_EQ(r.status, LoadResult::Status::AllFaulty);
@@ -354,9 +354,10 @@ TEST_F(LogReaderTest, LinesEndingInLf)
 TEST_F(LogReaderTest, BracketInAValueIsNoDay)
 {
     const QByteArray log = day(QDate(2026, 12, 10), "08:02:13", "16:45:03", "08:43") +
-                           "Notiz=siehe Montag, 07.12.26]\r\n" + day(kFriday, "08:00:00", "16:00:00", "08:00");
+                           "Notiz=siehe Montag, 07.12.26]\r\n" +
+                           day(kFriday, "08:00:00", "16:00:00", "08:00");
     ASSERT_EQ(read(log).status, LoadResult::Status::Loaded);
     ASSERT_EQ(table.count(), 2);
-    EXPECT_TRUE(table.line(0).text().startsWith("Do,10.12.26"));
-    EXPECT_TRUE(table.line(1).text().startsWith("Fr,11.12.26"));
+    EXPECT_TRUE(DayLine::text(table.day(0)).startsWith("Do,10.12.26"));
+    EXPECT_TRUE(DayLine::text(table.day(1)).startsWith("Fr,11.12.26"));
 }

@@ -1,9 +1,8 @@
 #include "report/ReportPrinter.h"
 
 #include "AnalysisTestSupport.h"
-#include "support/TempDir.h"
-
 #include "support/Requirement.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
@@ -20,9 +19,10 @@ ReportPrinter::Data data(int days)
     ReportPrinter::Data d;
     QDate date(2026, 1, 1);
     for (int i = 0; i < days; ++i, date = date.addDays(1)) {
-        const DayLine line = DayLine::make(
-            date, "08:00", "16:30", QStringLiteral("%1:30").arg(i % 10, 2, 10, QLatin1Char('0')), i % 2 == 1);
-        d.SelectedDays.append(line.toEntry());
+        const auto day =
+            DayRecord::parse(date, u"08:00", u"16:30",
+                             QStringLiteral("%1:30").arg(i % 10, 2, 10, QLatin1Char('0')), i % 2 == 1, 500);
+        d.SelectedDays.append(DayLine::entry(*day));
     }
     d.statistics = QStringList({"2 Tage", "15 Stunden 43 Minuten", "30 Minuten", "1 Tage",
                                 "7 Stunden 51 Minuten", "39 Stunden 17 Minuten"});

@@ -2,10 +2,10 @@
 
 #include "analysis/LogReader.h"
 #include "AnalysisTestSupport.h"
-#include "timelog/FileLock.h"
-#include "timelog/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
+#include "timelog/FileLock.h"
+#include "timelog/IniFile.h"
 
 #include <atomic>
 #include <chrono>
@@ -109,7 +109,7 @@ TEST_F(WorkTimeCheckTest, FaultySectionsStayWhereTheyWere)
     EXPECT_EQ(reread.faultyList, "09.12.2026\r\n");
     ASSERT_EQ(again.count(), table.count());
     for (int i = 0; i < table.count(); ++i)
-        EXPECT_EQ(again.line(i), table.line(i));
+        EXPECT_EQ(again.day(i), table.day(i));
 }
 
 TEST_F(WorkTimeCheckTest, BeginThatIsNoTimeOfDayFails)
