@@ -2,15 +2,11 @@
 
 #include "analysis/AnalysisSettings.h"
 #include "analysis/AnalysisTexts.h"
-#include "analysis/CsvExport.h"
-#include "analysis/DayLine.h"
 #include "analysis/DaySelection.h"
-#include "analysis/LoadResult.h"
-#include "analysis/LogReader.h"
-#include "analysis/WorkTimeCheck.h"
 #include "analysiswindow/AnalysisFonts.h"
 #include "analysiswindow/FrmFehler.h"
 #include "analysiswindow/FrmProgress.h"
+#include "analysiswindow/FrmStatistikRunning.h"
 #include "analysiswindow/OwnedMessages.h"
 #include "analysiswindow/QtAnalysisDialogs.h"
 #include "analysiswindow/SystemPrinters.h"
@@ -18,10 +14,8 @@
 #include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
-#include "platform/AppPaths.h"
 #include "platform/Launcher.h"
 #include "platform/WindowHints.h"
-#include "timelog/AtomicFile.h"
 #include "widgets/ProgramIcon.h"
 #include "widgets/XProgBar.h"
 
@@ -29,20 +23,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
-#include <QSysInfo>
 
 namespace {
 
@@ -64,24 +51,6 @@ QRect twips(int left, int top, int width, int height)
 const QString kNoPrinter = QStringLiteral("Kein Drucker verfügbar");
 
 } // namespace
-
-// Counts the commands on the stack: a window closed during one is deleted only
-// once the last has returned.
-class FrmStatistik::Running
-{
-public:
-    explicit Running(FrmStatistik& window) : m_window(window) { ++m_window.m_running; }
-    ~Running()
-    {
-        if (--m_window.m_running == 0 && m_window.m_closing)
-            m_window.deleteLater();
-    }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-
-private:
-    FrmStatistik& m_window;
-};
 
 FrmStatistik::FrmStatistik(const Services& services, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -117,7 +86,7 @@ FrmStatistik::~FrmStatistik()
 {
     // Closing cleared the flag already; a window that a new one may have replaced must not.
     if (!m_closing)
-        m_s.state.AnalysisOpen = 0;
+        m_s.AnalysisOpen = 0;
 }
 
 FrmStatistik* FrmStatistik::open(const Services& services, QWidget* owner)
@@ -371,7 +340,7 @@ void FrmStatistik::closeEvent(QCloseEvent* event)
     if (!m_closing) {
         m_closing = true;
         // A running command stops at its next line.
-        m_s.state.AnalysisOpen = 0;
+        m_s.AnalysisOpen = 0;
         m_mnuPopUp->close();
         if (m_frmFehler)
             m_frmFehler->reject();
@@ -406,184 +375,6 @@ void FrmStatistik::fillPrinters()
         m_combo1->setEnabled(true);
     }
     EnableButtons(true);
-}
-
-void FrmStatistik::Load()
-{
-    m_s.state.AnalysisOpen = 1;
-    m_pauseMinutes = AnalysisSettings::read(m_s.settings).PauseMinutes;
-    fillPrinters();
-    if (!isVisible()) {
-        const QWidget* owner = parentWidget();
-        const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-        if (screen)
-            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
-    show();
-    raise();
-    activateWindow();
-    LoadData();
-}
-
-void FrmStatistik::resetToInitialLayout()
-{
-    m_table = DayTable();
-    m_stats = Statistics();
-    m_syncing = true;
-    m_listStatistik->clear();
-    m_syncing = false;
-    m_listTimeCount->clear();
-    m_listStatistik->setToolTip(QString());
-    showStatistics(Statistics());
-    m_checkAzFormat->setChecked(false);
-    m_xProgBar1->setValue(0);
-    for (int day = 1; day <= 7; ++day)
-        menuAction(QStringLiteral("MnuWochentag%1").arg(day))->setEnabled(false);
-    for (int month = 1; month <= 12; ++month)
-        menuAction(QStringLiteral("MnuMonat%1").arg(month))->setEnabled(false);
-    menuAction(QStringLiteral("MnuLetzteWoche"))->setEnabled(true);
-    menuAction(QStringLiteral("MnuPruefen"))->setEnabled(true);
-    m_busy = false;
-}
-
-void FrmStatistik::reloadWith(const QString& path)
-{
-    if (m_closing || m_busy)
-        return;
-    // As if the window were opened anew on the corrected file.
-    m_s.state.AnalysisLogFile = path;
-    resetToInitialLayout();
-    Load();
-}
-
-bool FrmStatistik::OpenFile()
-{
-    const QString path =
-        m_dialogs->openFile(this, QStringLiteral("Logdatei öffnen"), m_s.dataDir,
-                            QStringLiteral("Kalotrix Logdateien (kalotrix.20?? kalotrix.test)"));
-    if (path.isEmpty())
-        return false;
-    m_s.state.AnalysisLogFile = path;
-    return true;
-}
-
-bool FrmStatistik::chooseAnotherFile(const QString& question, AnalysisDialogs::Icon icon)
-{
-    if (m_dialogs->askYesNo(this, question, icon) != AnalysisDialogs::Answer::Yes || m_closing)
-        return false;
-    return OpenFile() && !m_closing;
-}
-
-void FrmStatistik::showProgressWindow()
-{
-    if (!m_frmProgress)
-        m_frmProgress = new FrmProgress(m_s.state.OnTop == 1, this);
-    m_frmProgress->text()->setText(QStringLiteral("Initialisiere..."));
-    m_frmProgress->bar()->setValue(0);
-    m_frmProgress->showCentred();
-}
-
-void FrmStatistik::closeProgressWindow()
-{
-    if (m_frmProgress) {
-        m_frmProgress->hide();
-        m_frmProgress->deleteLater();
-        m_frmProgress = nullptr;
-    }
-}
-
-bool FrmStatistik::LoadData()
-{
-    if (m_busy || m_closing)
-        return false;
-    Running running(*this);
-    m_busy = true;
-    if (!QFileInfo::exists(m_s.state.AnalysisLogFile) &&
-        !chooseAnotherFile(AnalysisTexts::fileNotFoundQuestion(m_s.state.AnalysisLogFile),
-                           AnalysisDialogs::Icon::Warning)) {
-        DeferredClose();
-        return false;
-    }
-    if (AnalysisSettings::read(m_s.settings).AlternativeMethod)
-        m_checkAzFormat->setChecked(true); // never unchecked here
-    m_alternative = m_checkAzFormat->isChecked();
-    EnableButtons(false);
-
-    for (;;) {
-        const QString path = m_s.state.AnalysisLogFile;
-        setWindowTitle(AnalysisTexts::windowCaption(path));
-        showProgressWindow();
-        WindowProgress progress(m_frmProgress->bar(), m_frmProgress->text(), [this] { return m_closing; });
-        const LoadResult result = LogReader(m_s.clock).LoadData(path, m_alternative, m_table, progress);
-        if (m_closing)
-            return false;
-        applyMenuStates(result);
-        switch (result.status) {
-        case LoadResult::Status::Loaded:
-            closeProgressWindow();
-            fillList();
-            if (!result.message.isEmpty()) {
-                warn(result.message);
-                if (m_closing)
-                    return false;
-            }
-            m_busy = false;
-            ListStatistikClick();
-            return true;
-        case LoadResult::Status::NotFound:
-            if (m_frmProgress)
-                m_frmProgress->hide();
-            if (chooseAnotherFile(result.message, AnalysisDialogs::Icon::Warning))
-                continue;
-            break;
-        case LoadResult::Status::NoData:
-            if (m_frmProgress)
-                m_frmProgress->hide();
-            if (chooseAnotherFile(result.message, AnalysisDialogs::Icon::Information))
-                continue;
-            break;
-        case LoadResult::Status::Aborted:
-            return false;
-        default:
-            closeProgressWindow();
-            warn(result.message);
-            break;
-        }
-        closeProgressWindow();
-        DeferredClose();
-        return false;
-    }
-}
-
-void FrmStatistik::applyMenuStates(const LoadResult& result)
-{
-    // Once a month or weekday has a day, its item stays enabled while the window is open.
-    for (int day = 1; day <= 7; ++day) {
-        if (result.weekdays[day])
-            menuAction(QStringLiteral("MnuWochentag%1").arg(day))->setEnabled(true);
-    }
-    for (int month = 1; month <= 12; ++month) {
-        if (result.months[month])
-            menuAction(QStringLiteral("MnuMonat%1").arg(month))->setEnabled(true);
-    }
-    menuAction(QStringLiteral("MnuLetzteWoche"))->setEnabled(result.lastWeekEnabled);
-    menuAction(QStringLiteral("MnuPruefen"))->setEnabled(result.checkEnabled);
-}
-
-void FrmStatistik::fillList()
-{
-    m_syncing = true;
-    m_listStatistik->clear();
-    m_listTimeCount->clear();
-    for (int row = 0; row < m_table.count(); ++row) {
-        auto* item = new QListWidgetItem(DayLine::text(m_table.day(row)));
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(m_table.isChecked(row) ? Qt::Checked : Qt::Unchecked);
-        m_listStatistik->addItem(item);
-        m_listTimeCount->addItem(QString::number(m_table.day(row).timeCount));
-    }
-    m_syncing = false;
-    syncSelection();
 }
 
 void FrmStatistik::syncChecks()
@@ -746,175 +537,6 @@ void FrmStatistik::CmdOpenClick()
 void FrmStatistik::MnuRefreshClick()
 {
     LoadData();
-}
-
-ReportPrinter::Data FrmStatistik::reportData() const
-{
-    return {m_stats.SelectedDays, m_alternative, m_stats.values(), QSysInfo::machineHostName(),
-            m_s.clock.now()};
-}
-
-void FrmStatistik::CmdPrintClick()
-{
-    if (m_busy || m_closing || m_noPrinter || m_stats.SelectedDays.isEmpty())
-        return;
-    Running running(*this);
-    if (m_dialogs->askYesNo(this, AnalysisTexts::printQuestion(m_s.state.AnalysisLogFile),
-                            AnalysisDialogs::Icon::Question) != AnalysisDialogs::Answer::Yes ||
-        m_closing)
-        return;
-    EnableButtons(false);
-    m_busy = true;
-    const Outcome printed = m_printers->print(m_combo1->currentText(), reportData(), m_progress);
-    if (m_closing)
-        return;
-    m_busy = false;
-    m_xProgBar1->setValue(0);
-    if (printed.isFailed()) {
-        warn(printed.message);
-        if (m_closing)
-            return;
-    }
-    EnableButtons(true);
-}
-
-Outcome FrmStatistik::writePdf(const QString& path)
-{
-    const Outcome cannot = Outcome::failed(QStringLiteral("Die Datei '") + path +
-                                           QStringLiteral("' konnte nicht geschrieben werden."));
-    Outcome printed;
-    const bool written = AtomicFile::writeWith(path, [&](QIODevice& file) {
-        QPdfWriter pdf(&file);
-        pdf.setCreator(QStringLiteral("Kalotrix"));
-        pdf.setTitle(QStringLiteral("Kalotrix Logdatei ") + QFileInfo(m_s.state.AnalysisLogFile).fileName());
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(5, 10, 5, 10), QPageLayout::Millimeter));
-        printed = ReportPrinter::print(pdf, reportData(), m_progress);
-        return printed.isDone();
-    });
-    if (!printed.isDone())
-        return printed;
-    return written ? printed : cannot;
-}
-
-void FrmStatistik::MnuPdfClick()
-{
-    if (m_busy || m_closing || m_stats.SelectedDays.isEmpty())
-        return;
-    Running running(*this);
-    const QString proposal = AppPaths::join(
-        m_s.dataDir, QFileInfo(CsvExport::proposedFileName(m_s.state.AnalysisLogFile)).completeBaseName() +
-                         QStringLiteral(".pdf"));
-    const AnalysisDialogs::SaveChoice choice =
-        m_dialogs->saveFileAskingOverwrite(this, QStringLiteral("Als PDF speichern"), proposal,
-                                           {QStringLiteral("PDF-Dateien (*.pdf)")}, QStringLiteral("pdf"));
-    if (choice.path.isEmpty() || m_closing)
-        return;
-    EnableButtons(false);
-    m_busy = true;
-    const Outcome written = writePdf(choice.path);
-    if (m_closing)
-        return;
-    m_busy = false;
-    m_xProgBar1->setValue(0);
-    if (written.isFailed()) {
-        warn(written.message);
-        if (m_closing)
-            return;
-    }
-    EnableButtons(true);
-}
-
-void FrmStatistik::CmdSaveClick()
-{
-    if (m_busy || m_closing || m_stats.SelectedDays.isEmpty())
-        return;
-    Running running(*this);
-    const QString proposal =
-        AppPaths::join(m_s.dataDir, CsvExport::proposedFileName(m_s.state.AnalysisLogFile));
-    const AnalysisDialogs::SaveChoice choice =
-        m_dialogs->saveFileAskingOverwrite(this, QStringLiteral("Logdatei speichern"), proposal,
-                                           {QStringLiteral("CSV (Durch Komma getrennt) (*.csv)"),
-                                            QStringLiteral("CSV (Durch Semikolon getrennt) (*.csv)")});
-    if (choice.path.isEmpty() || m_closing)
-        return;
-    const QChar separator = choice.filterIndex == 1 ? u';' : u',';
-    const Outcome cannot = Outcome::failed(QStringLiteral("Die Datei '") + choice.path +
-                                           QStringLiteral("' konnte nicht geschrieben werden."));
-    // Written in one piece: a failure leaves no file behind.
-    Outcome written = cannot;
-    const bool replaced = AtomicFile::writeWith(choice.path, [&](QIODevice& file) {
-        written = CsvExport::write(file, m_stats.SelectedDays, m_alternative, m_s.clock.now(), separator);
-        return written.isDone();
-    });
-    if (written.isDone() && !replaced)
-        written = cannot;
-    if (written.isFailed())
-        warn(written.message);
-}
-
-void FrmStatistik::MnuEditClick()
-{
-    if (m_busy || m_closing)
-        return;
-    Running running(*this);
-    QString editor = m_s.settings.readText(SettingsKeys::Editor).trimmed();
-    if (editor.isEmpty())
-        editor = QStringLiteral("xdg-open");
-    const QString path = m_s.state.AnalysisLogFile;
-    if (!QFileInfo(path).isFile()) {
-        warn(QStringLiteral("Die Logdatei '") + path + QStringLiteral("' wurde nicht gefunden."));
-        return;
-    }
-    if (!Launcher::startEditor(editor, path)) {
-        warn(QStringLiteral("Der Editor '") + editor + QStringLiteral("' konnte nicht gestartet werden."));
-        return;
-    }
-    if (m_dialogs->askYesNo(
-            this,
-            QStringLiteral("Nach dem Bearbeiten sollte die Logdatei neu eingelesen und überprüft "
-                           "werden. Möchten Sie das jetzt tun?"),
-            AnalysisDialogs::Icon::Question) != AnalysisDialogs::Answer::Yes ||
-        m_closing)
-        return;
-    // The check needs the logged times, which the alternative method does not show.
-    if (LoadData() && !m_closing && !m_alternative)
-        MnuPruefenClick();
-}
-
-void FrmStatistik::MnuPruefenClick()
-{
-    if (m_busy || m_closing || m_alternative || m_table.isEmpty())
-        return;
-    Running running(*this);
-    EnableButtons(false);
-    m_busy = true;
-    WorkTimeCheck::Result result;
-    const Outcome checked = WorkTimeCheck::run(m_table, result, m_progress);
-    if (m_closing)
-        return;
-    m_xProgBar1->setValue(0);
-    m_busy = false;
-    ListStatistikClick();
-    if (m_closing)
-        return;
-    if (checked.isFailed()) {
-        warn(checked.message);
-        return;
-    }
-    if (result.errorCount == 0) {
-        m_dialogs->inform(this, AnalysisTexts::workTimesCorrect(), AnalysisDialogs::Icon::Information);
-        return;
-    }
-    auto* fehler = new FrmFehler(
-        *m_dialogs, {result.errorText, result.CorrectedLog, m_s.state.AnalysisLogFile, m_s.dataDir},
-        m_s.state.OnTop == 1, this);
-    fehler->setAttribute(Qt::WA_DeleteOnClose);
-    // Reloaded once the dialog's own click has finished.
-    connect(fehler, &FrmFehler::corrected, this, &FrmStatistik::reloadWith, Qt::QueuedConnection);
-    fehler->move(frameGeometry().center() - QPoint(fehler->width() / 2, fehler->height() / 2));
-    m_frmFehler = fehler;
-    fehler->show(); // modal, without a nested event loop
 }
 
 void FrmStatistik::MnuHilfeClick()

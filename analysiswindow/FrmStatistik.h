@@ -1,12 +1,13 @@
 #pragma once
 
-#include "analysiswindow/AnalysisDialogs.h"
 #include "analysis/DayTable.h"
-#include "report/ReportPrinter.h"
 #include "analysis/Statistics.h"
+#include "analysiswindow/AnalysisDialogs.h"
 #include "analysiswindow/WindowProgress.h"
+#include "report/ReportPrinter.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <QPointer>
@@ -44,6 +45,7 @@ public:
         const Clock& clock;
         SettingsStore& settings;
         WorkdayState& state;
+        std::uint8_t& AnalysisOpen;         // the program's record of this window
         QString dataDir;                    // where the file dialogs start
         AnalysisDialogs* dialogs = nullptr; // null: message boxes and file dialogs
         ReportPrinters* printers = nullptr; // null: the installed printers

@@ -1,32 +1,34 @@
 #include "app/Kalotrix.h"
-#include "core/SettingsKeys.h"
 
 #include "analysiswindow/FrmStatistik.h"
 #include "app/SplashNotice.h"
 #include "clock/FrmMain.h"
 #include "clock/FrmPopUp.h"
 #include "clock/PopUpManager.h"
-#include "widgets/ProBar.h"
 #include "clock/TrayIcon.h"
+#include "core/ClockTick.h"
+#include "core/GermanCalendar.h"
+#include "core/SettingsKeys.h"
 #include "dialogs/FrmConfig.h"
 #include "dialogs/FrmInput.h"
 #include "dialogs/FrmWecker.h"
 #include "platform/SingleInstance.h"
+#include "widgets/ProBar.h"
 
 #include <QApplication>
-#include "core/ClockTick.h"
-#include "core/GermanCalendar.h"
 
 Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent), m_clock(clock), m_settings(settings), m_options(std::move(options)),
-      m_model(m_settings, m_clock, m_state, messages()), m_log(m_settings, m_clock, m_state, m_options.dataDir),
-      m_autostart(m_options.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_options.programPath,
+      m_model(m_settings, m_clock, m_state, messages()),
+      m_log(m_settings, m_clock, m_state, m_options.dataDir),
+      m_autostart(m_options.programPath.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                  : m_options.programPath,
                   m_options.autostartFolder)
 {
     connect(&m_model, &WorkdayModel::logEntryDue, &m_log, &LogWriter::WriteLogEntry);
     // A moved end, as by "Heute keine Pause", reaches an open working-hours editor.
     connect(&m_model, &WorkdayModel::plannedEndChanged, this, [this] {
-        if (m_config && m_state.ConfigFormState != 0)
+        if (m_config && m_windows.ConfigFormState != 0)
             m_config->ShowEnd(m_state.AeStunden, m_state.AeMinuten);
     });
     if (m_options.showSplash) {
@@ -61,8 +63,9 @@ bool Kalotrix::Load()
 
     m_autostart.takeOverSystemEntry();
 
-    m_popUps = std::make_unique<PopUpManager>(m_state, m_clock);
-    m_main = std::make_unique<FrmMain>(FrmMain::Services{m_clock, m_settings, m_state, m_model, m_log, m_autostart});
+    m_popUps = std::make_unique<PopUpManager>(m_state, m_windows, m_clock);
+    m_main = std::make_unique<FrmMain>(
+        FrmMain::Services{m_clock, m_settings, m_state, m_model, m_log, m_autostart, m_windows});
     m_messages.setOwner(m_main.get());
     connect(m_main.get(), &FrmMain::quitRequested, this, [this] {
         Unload();
@@ -72,11 +75,12 @@ bool Kalotrix::Load()
     connect(m_main.get(), &FrmMain::workingHoursMenuTriggered, this, &Kalotrix::toggleConfigDialog);
     connect(m_main.get(), &FrmMain::alarmMenuTriggered, this, &Kalotrix::toggleAlarmDialog);
     connect(m_main.get(), &FrmMain::analysisRequested, this, [this] {
-        FrmStatistik::open({m_clock, m_settings, m_state, m_options.dataDir, m_options.analysisDialogs},
+        FrmStatistik::open({m_clock, m_settings, m_state, m_windows.AnalysisOpen, m_options.dataDir,
+                            m_options.analysisDialogs},
                            m_main.get());
     });
     connect(m_popUps.get(), &PopUpManager::alarmDialogRequested, this, [this] {
-        if (m_state.AlarmFormState == 0)
+        if (m_windows.AlarmFormState == 0)
             openAlarmDialog();
     });
     // The satellites follow the clock's shape and text colour.
@@ -116,8 +120,8 @@ bool Kalotrix::Load()
             return abortLoad();
         if (answer == MessageService::Answer::Yes) {
             // Day and log are set up by the steps below, once the wizard has closed.
-            FrmInput wizard({m_settings, m_state, m_model, m_log, m_autostart}, FrmInput::Opening::StartUp,
-                            m_main.get());
+            FrmInput wizard({m_settings, m_state, m_model, m_log, m_autostart, m_windows.WizardOpen},
+                            FrmInput::Opening::StartUp, m_main.get());
             wizard.exec();
         }
     }
@@ -152,11 +156,12 @@ bool Kalotrix::Load()
     m_tray->AddTrayIcon(m_settings.readBool(SettingsKeys::FormVisible));
 
     if (m_settings.read(SettingsKeys::ErrorCheck) == 0 && st.LogMode == 1) {
-        m_popUps->ShowPopUp(QStringLiteral("Fehler beim Beenden von Kalotrix"),
-                            QStringLiteral("Kalotrix wurde nach der letzten Sitzung nicht ordnungsgemäß beendet. "
-                                           "Die Daten in Ihrer Logdatei könnten fehlerhaft sein. Bitte überprüfen "
-                                           "Sie, ob die Arbeitszeiten korrekt eingetragen wurden."),
-                            0, true);
+        m_popUps->ShowPopUp(
+            QStringLiteral("Fehler beim Beenden von Kalotrix"),
+            QStringLiteral("Kalotrix wurde nach der letzten Sitzung nicht ordnungsgemäß beendet. "
+                           "Die Daten in Ihrer Logdatei könnten fehlerhaft sein. Bitte überprüfen "
+                           "Sie, ob die Arbeitszeiten korrekt eingetragen wurden."),
+            0, true);
     }
 
     m_tray->setNoFlash(m_settings.read(SettingsKeys::NoFlash) == 1);
@@ -281,8 +286,8 @@ void Kalotrix::showWizard()
         m_wizard->activateWindow();
         return;
     }
-    m_wizard = new FrmInput({m_settings, m_state, m_model, m_log, m_autostart}, FrmInput::Opening::Menu,
-                            m_main.get());
+    m_wizard = new FrmInput({m_settings, m_state, m_model, m_log, m_autostart, m_windows.WizardOpen},
+                            FrmInput::Opening::Menu, m_main.get());
     m_wizard->setAttribute(Qt::WA_DeleteOnClose);
     // A working time applied to a day without one shows on the running clock at once.
     connect(m_wizard, &FrmInput::workingTimeApplied, &m_model, &WorkdayModel::LoadDayFromStore);
@@ -291,12 +296,12 @@ void Kalotrix::showWizard()
 
 void Kalotrix::toggleConfigDialog()
 {
-    if (m_state.ConfigFormState != 0) {
+    if (m_windows.ConfigFormState != 0) {
         if (m_config)
             m_config->close();
         return;
     }
-    m_config = new FrmConfig(*m_main, m_state, m_settings);
+    m_config = new FrmConfig(*m_main, m_state, m_settings, m_windows.ConfigFormState);
     m_config->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_config, &FrmConfig::saved, this,
             [this] { m_main->endOfWorkBar()->setMaxValue(float(m_state.PlannedMinutes)); });
@@ -304,7 +309,7 @@ void Kalotrix::toggleConfigDialog()
 
 void Kalotrix::toggleAlarmDialog()
 {
-    if (m_state.AlarmFormState != 0) {
+    if (m_windows.AlarmFormState != 0) {
         if (m_wecker)
             m_wecker->close();
         return;
@@ -314,6 +319,6 @@ void Kalotrix::toggleAlarmDialog()
 
 void Kalotrix::openAlarmDialog()
 {
-    m_wecker = new FrmWecker(*m_main, m_state, m_settings);
+    m_wecker = new FrmWecker(*m_main, m_state, m_settings, m_windows.AlarmFormState);
     m_wecker->setAttribute(Qt::WA_DeleteOnClose);
 }

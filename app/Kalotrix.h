@@ -8,11 +8,11 @@
 #include "platform/QtMessageService.h"
 #include "platform/QtSoundService.h"
 #include "timelog/LogWriter.h"
-
-#include <QObject>
-#include <QPointer>
+#include "widgets/OpenWindows.h"
 
 #include <memory>
+#include <QObject>
+#include <QPointer>
 
 class AnalysisDialogs;
 class ClockTick;
@@ -58,6 +58,7 @@ public:
     void commitData();
 
     WorkdayState& state() { return m_state; }
+    const OpenWindows& windows() const { return m_windows; }
     FrmMain* clockWindow() { return m_main.get(); }
     PopUpManager* popUps() { return m_popUps.get(); }
     ClockTick* tick() { return m_tick.get(); }
@@ -90,6 +91,7 @@ private:
     SettingsStore& m_settings;
     Options m_options;
     WorkdayState m_state;
+    OpenWindows m_windows;
     QtMessageService m_messages;
     QtSoundService m_sound;
     WorkdayModel m_model;

@@ -1,9 +1,5 @@
 #include "clock/FrmMain.h"
 
-#include "widgets/ColorValue.h"
-#include "widgets/ProBar.h"
-#include "widgets/ProgramIcon.h"
-#include "widgets/XProgBar.h"
 #include "core/Clock.h"
 #include "core/ClockTick.h"
 #include "core/DesktopPlacement.h"
@@ -16,6 +12,11 @@
 #include "platform/Launcher.h"
 #include "platform/WindowHints.h"
 #include "timelog/LogWriter.h"
+#include "widgets/ColorValue.h"
+#include "widgets/OpenWindows.h"
+#include "widgets/ProBar.h"
+#include "widgets/ProgramIcon.h"
+#include "widgets/XProgBar.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -151,17 +152,18 @@ void FrmMain::buildMenu()
     connect(addAction(m_mnuName, QStringLiteral("MnuHilfe"), QStringLiteral("Hilfe...")), &QAction::triggered,
             this, [] { Launcher::openHelp(10); });
     m_mnuName->addSeparator()->setObjectName(QStringLiteral("MnuTrenn1"));
-    connect(addAction(m_mnuName, QStringLiteral("MnuHomepage"), QStringLiteral("Homepage")), &QAction::triggered,
-            this, [this] {
-                Launcher::openUrl(m_s.settings.readText(SettingsKeys::Homepage));
-            });
+    connect(addAction(m_mnuName, QStringLiteral("MnuHomepage"), QStringLiteral("Homepage")),
+            &QAction::triggered, this,
+            [this] { Launcher::openUrl(m_s.settings.readText(SettingsKeys::Homepage)); });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn2"));
-    connect(addAction(&m_mnuPopup, QStringLiteral("MnuAssistent"), QStringLiteral("Konfigurationsassistent...")),
-            &QAction::triggered, this, &FrmMain::wizardRequested);
+    connect(
+        addAction(&m_mnuPopup, QStringLiteral("MnuAssistent"), QStringLiteral("Konfigurationsassistent...")),
+        &QAction::triggered, this, &FrmMain::wizardRequested);
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn3"));
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuNoBreak"), QStringLiteral("Heute keine Pause"), true),
             &QAction::triggered, this, [this] { m_s.model.ToggleNoBreak(); });
-    connect(addAction(&m_mnuPopup, QStringLiteral("MnuWriteLogfile"), QStringLiteral("Logfunktion aktivieren"), true),
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuWriteLogfile"),
+                      QStringLiteral("Logfunktion aktivieren"), true),
             &QAction::triggered, this, [this] { m_s.log.ToggleLogFunction(); });
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuLogfile"), QStringLiteral("Logdatei auswerten...")),
             &QAction::triggered, this, [this] {
@@ -173,8 +175,8 @@ void FrmMain::buildMenu()
             &QAction::triggered, this, &FrmMain::MnuSchriftfarbe);
     m_mnuFenster = m_mnuPopup.addMenu(QStringLiteral("Fensterform"));
     m_mnuFenster->menuAction()->setObjectName(QStringLiteral("MnuFenster"));
-    connect(addAction(m_mnuFenster, QStringLiteral("MnuRund"), QStringLiteral("Rund"), true), &QAction::triggered,
-            this, [this] { MnuShape(false); });
+    connect(addAction(m_mnuFenster, QStringLiteral("MnuRund"), QStringLiteral("Rund"), true),
+            &QAction::triggered, this, [this] { MnuShape(false); });
     connect(addAction(m_mnuFenster, QStringLiteral("MnuRechteckig"), QStringLiteral("Rechteckig"), true),
             &QAction::triggered, this, [this] { MnuShape(true); });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn5"));
@@ -188,13 +190,15 @@ void FrmMain::buildMenu()
         &QAction::triggered, this, [this] { m_s.autostart.toggle(); });
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuOnTop"), QStringLiteral("Immer im Vordergrund"), true),
             &QAction::triggered, this, &FrmMain::MnuOnTop);
-    connect(addAction(&m_mnuPopup, QStringLiteral("MnuMeldung"), QStringLiteral("Meldung bei Feierabend"), true),
-            &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Meldung, m_s.state.Meldung); });
-    connect(addAction(&m_mnuPopup, QStringLiteral("MnuSignal"), QStringLiteral("Signalton bei Feierabend"), true),
-            &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Signal, m_s.state.Signal); });
+    connect(
+        addAction(&m_mnuPopup, QStringLiteral("MnuMeldung"), QStringLiteral("Meldung bei Feierabend"), true),
+        &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Meldung, m_s.state.Meldung); });
+    connect(
+        addAction(&m_mnuPopup, QStringLiteral("MnuSignal"), QStringLiteral("Signalton bei Feierabend"), true),
+        &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Signal, m_s.state.Signal); });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn7"));
-    connect(addAction(&m_mnuPopup, QStringLiteral("MnuBeenden"), QStringLiteral("Beenden")), &QAction::triggered,
-            this, &FrmMain::quitRequested);
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuBeenden"), QStringLiteral("Beenden")),
+            &QAction::triggered, this, &FrmMain::quitRequested);
 }
 
 void FrmMain::ConfigurePopUp(const QPoint& globalPos)
@@ -211,10 +215,12 @@ void FrmMain::ConfigurePopUp(const QPoint& globalPos)
                   QStringLiteral("..."));
     action(QStringLiteral("MnuArbeitszeit"))
         ->setText(QStringLiteral("Arbeitszeit: ") + two(st.AbStunden) + u':' + two(st.AbMinuten) +
-                  QStringLiteral(" - ") + two(st.AeStunden) + u':' + two(st.AeMinuten) + QStringLiteral("..."));
-    const bool wizard = st.WizardOpen != 0;
-    action(QStringLiteral("MnuAssistent"))->setEnabled(!wizard && st.AnalysisOpen == 0);
-    action(QStringLiteral("MnuLogfile"))->setEnabled(!wizard && st.AnalysisOpen == 0);
+                  QStringLiteral(" - ") + two(st.AeStunden) + u':' + two(st.AeMinuten) +
+                  QStringLiteral("..."));
+    const OpenWindows& open = m_s.windows;
+    const bool wizard = open.WizardOpen != 0;
+    action(QStringLiteral("MnuAssistent"))->setEnabled(!wizard && open.AnalysisOpen == 0);
+    action(QStringLiteral("MnuLogfile"))->setEnabled(!wizard && open.AnalysisOpen == 0);
     QAction* log = action(QStringLiteral("MnuWriteLogfile"));
     log->setEnabled(!wizard);
     QAction* automatic = action(QStringLiteral("MnuAutomatic"));

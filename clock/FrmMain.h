@@ -17,6 +17,7 @@ class QScreen;
 class SettingsStore;
 class WorkdayModel;
 class XProgBar;
+struct OpenWindows;
 struct WorkdayState;
 
 // The clock on the desktop: a small borderless window with three bars for hour,
@@ -34,6 +35,7 @@ public:
         WorkdayModel& model;
         LogWriter& log;
         Autostart& autostart;
+        const OpenWindows& windows;
     };
 
     // Design size and place, in twips.

@@ -16,8 +16,9 @@ QRect primaryWorkArea()
 
 } // namespace
 
-PopUpManager::PopUpManager(WorkdayState& state, const Clock& clock, WorkAreaSource workArea, QObject* parent)
-    : QObject(parent), m_state(state), m_clock(clock),
+PopUpManager::PopUpManager(WorkdayState& state, OpenWindows& windows, const Clock& clock,
+                           WorkAreaSource workArea, QObject* parent)
+    : QObject(parent), m_state(state), m_windows(windows), m_clock(clock),
       m_workArea(workArea ? std::move(workArea) : WorkAreaSource(primaryWorkArea))
 {
 }
@@ -29,7 +30,7 @@ PopUpManager::~PopUpManager()
 
 void PopUpManager::ShowPopUp(const QString& header, const QString& text, int seconds, bool replace)
 {
-    if (m_state.PopUpOpen == 1 && !replace)
+    if (m_windows.PopUpOpen == 1 && !replace)
         return;
     m_state.WorkArea = m_workArea();
 
@@ -37,7 +38,7 @@ void PopUpManager::ShowPopUp(const QString& header, const QString& text, int sec
         m_popUp = new FrmPopUp(m_clock);
         connect(m_popUp, &FrmPopUp::balloonClicked, this, &PopUpManager::onBalloonClicked);
         connect(m_popUp, &FrmPopUp::closed, this, &PopUpManager::onClosed);
-        m_state.PopUpOpen = 1;
+        m_windows.PopUpOpen = 1;
     }
     m_popUp->setHeader(header);
     m_popUp->setText(text);
@@ -60,10 +61,10 @@ void PopUpManager::closePopUp()
 void PopUpManager::onBalloonClicked(const QString& header)
 {
     if (header == QLatin1String("Kalotrix Update")) {
-        if (!m_state.UpdateDialogOpen)
+        if (!m_windows.UpdateDialogOpen)
             emit updateDialogRequested();
     } else if (header == QLatin1String("Wecker")) {
-        if (m_state.AlarmFormState == 0)
+        if (m_windows.AlarmFormState == 0)
             emit alarmDialogRequested();
     }
 }
@@ -75,7 +76,7 @@ void PopUpManager::onClosed()
         return;
     // Discarded, so that the next notice gets a fresh balloon.
     m_popUp = nullptr;
-    m_state.PopUpOpen = 0;
+    m_windows.PopUpOpen = 0;
     closing->disconnect(this);
     closing->deleteLater();
 }

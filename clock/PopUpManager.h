@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PopUpService.h"
+#include "widgets/OpenWindows.h"
 
 #include <functional>
 #include <QObject>
@@ -12,7 +13,7 @@ class FrmPopUp;
 struct WorkdayState;
 
 // Shows every notice in the one balloon in the bottom right corner of the work
-// area and keeps WorkdayState::PopUpOpen. A balloon is created on demand and
+// area and keeps OpenWindows::PopUpOpen. A balloon is created on demand and
 // discarded when it closes. Left clicks on the update and alarm notices ask
 // for their dialogs through the signals below.
 class PopUpManager : public QObject, public PopUpService
@@ -23,7 +24,7 @@ public:
     using WorkAreaSource = std::function<QRect()>;
 
     // Without a work-area source the primary screen's available geometry is used.
-    PopUpManager(WorkdayState& state, const Clock& clock, WorkAreaSource workArea = {},
+    PopUpManager(WorkdayState& state, OpenWindows& windows, const Clock& clock, WorkAreaSource workArea = {},
                  QObject* parent = nullptr);
     ~PopUpManager() override;
 
@@ -45,6 +46,7 @@ private:
     void onClosed();
 
     WorkdayState& m_state;
+    OpenWindows& m_windows;
     const Clock& m_clock;
     WorkAreaSource m_workArea;
     QPointer<FrmPopUp> m_popUp;

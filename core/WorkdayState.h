@@ -1,9 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <QRect>
 #include <QString>
-
-#include <cstdint>
 
 // The one record of the working day that every window shares. Fields that
 // mirror a setting carry the setting's name.
@@ -46,21 +45,9 @@ struct WorkdayState
     std::uint8_t TrayBlinkPhase = 0;
     std::uint8_t FirstStartSession = 0;
 
-    // Open windows: 0 = closed, 1 = loaded, 2 = shown
-    std::uint8_t ConfigFormState = 0;
-    std::uint8_t AlarmFormState = 0;
-    std::uint8_t WizardOpen = 0;
-    std::uint8_t PopUpOpen = 0;
-    std::uint8_t AnalysisOpen = 0;
-    std::uint8_t UpdateDialogOpen = 0;
-    std::uint8_t WizardStep = 0;
-
     // The desktop's work area in pixels, as last read.
     QRect WorkArea;
 
     // (AeStunden - AbStunden) * 60 + AeMinuten - AbMinuten
-    void recomputePlannedMinutes()
-    {
-        PlannedMinutes = (AeStunden - AbStunden) * 60 + AeMinuten - AbMinuten;
-    }
+    void recomputePlannedMinutes() { PlannedMinutes = (AeStunden - AbStunden) * 60 + AeMinuten - AbMinuten; }
 };

@@ -12,8 +12,8 @@ constexpr int Lower = 30; // twips
 
 } // namespace
 
-FrmConfig::FrmConfig(QWidget& clock, WorkdayState& state, SettingsStore& settings)
-    : SatelliteWindow(clock, state, state.ConfigFormState, HelpTopic, QStringLiteral("MnuConfig"),
+FrmConfig::FrmConfig(QWidget& clock, WorkdayState& state, SettingsStore& settings, std::uint8_t& formState)
+    : SatelliteWindow(clock, state, formState, HelpTopic, QStringLiteral("MnuConfig"),
                       QStringLiteral("Popup")),
       m_settings(settings),
       m_label1(addLabel(QStringLiteral("Label1"), QStringLiteral("Arbeitsbeginn:"), 180, Lower + 225)),

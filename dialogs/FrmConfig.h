@@ -15,7 +15,8 @@ class FrmConfig : public SatelliteWindow
 public:
     static constexpr int HelpTopic = 21;
 
-    FrmConfig(QWidget& clock, WorkdayState& state, SettingsStore& settings);
+    // `formState`: the program's record of this window.
+    FrmConfig(QWidget& clock, WorkdayState& state, SettingsStore& settings, std::uint8_t& formState);
 
     // Puts a new planned end on the end bars, as "Heute keine Pause" moves it.
     void ShowEnd(int hour, int minute);

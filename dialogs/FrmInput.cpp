@@ -82,8 +82,8 @@ FrmInput::FrmInput(const Services& services, Opening opening, QWidget* parent)
       m_image1(new QLabel(this)), m_frames(new QStackedWidget(this)), m_cmdWeiter(nullptr), m_cmdOK(nullptr),
       m_cmdAbbrechen(nullptr), m_mnuPopUp(this)
 {
-    m_s.state.WizardOpen = 1;
-    m_s.state.WizardStep = 1;
+    m_s.WizardOpen = 1;
+    m_step = 1;
     setWindowTitle(QStringLiteral("Konfigurationsassistent"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (m_s.state.OnTop == 1)
@@ -162,8 +162,7 @@ FrmInput::FrmInput(const Services& services, Opening opening, QWidget* parent)
     // The working time without the break, as the wizard stored it last.
     int hours = 8;
     int minutes = 0;
-    if (!readBackup(m_s.settings.readText(SettingsKeys::WorkingTimeBackup), &hours,
-                    &minutes)) {
+    if (!readBackup(m_s.settings.readText(SettingsKeys::WorkingTimeBackup), &hours, &minutes)) {
         hours = 8;
         minutes = 0;
     }
@@ -182,7 +181,7 @@ FrmInput::FrmInput(const Services& services, Opening opening, QWidget* parent)
 FrmInput::~FrmInput()
 {
     if (!m_unloaded)
-        m_s.state.WizardOpen = 0;
+        m_s.WizardOpen = 0;
 }
 
 QWidget* FrmInput::spinPair(const QString& textName, const QString& barName, int max, ValueField*& field,
@@ -334,12 +333,12 @@ QWidget* FrmInput::buildFrame5()
 
 int FrmInput::step() const
 {
-    return m_s.state.WizardStep;
+    return m_step;
 }
 
 void FrmInput::showStep(int step)
 {
-    m_s.state.WizardStep = static_cast<std::uint8_t>(step);
+    m_step = step;
     setWindowTitle(stepCaption(step));
     m_frames->setCurrentIndex(step - 1);
     m_lblTitel->setText(StepTitles[step - 1]);
@@ -401,7 +400,8 @@ void FrmInput::Finish()
     const int hours = m_vScroll1->value();
     const int minutes = m_vScroll2->value();
     m_s.settings.Save(SettingsKeys::WorkingTime, workingTimeText(hours, minutes, m_vScroll3->value()));
-    m_s.settings.Save(SettingsKeys::WorkingTimeBackup, ValueField::twoDigits(hours) + ValueField::twoDigits(minutes));
+    m_s.settings.Save(SettingsKeys::WorkingTimeBackup,
+                      ValueField::twoDigits(hours) + ValueField::twoDigits(minutes));
 
     if (m_checkAutoStart->isChecked())
         m_s.autostart.enable();
@@ -436,7 +436,7 @@ void FrmInput::Finish()
 void FrmInput::done(int result)
 {
     m_unloaded = true;
-    m_s.state.WizardOpen = 0;
+    m_s.WizardOpen = 0;
     QDialog::done(result);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <QDialog>
 #include <QMenu>
 
@@ -29,6 +30,7 @@ public:
         WorkdayModel& model;
         LogWriter& log;
         Autostart& autostart;
+        std::uint8_t& WizardOpen; // the program's record of this window
     };
     // At the first start the start-up sequence sets up the day and the log
     // itself once the wizard has closed; opened later, the wizard does it.
@@ -65,6 +67,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    int m_step = 1;
     QWidget* buildFrame1();
     QWidget* buildFrame2();
     QWidget* buildFrame3();

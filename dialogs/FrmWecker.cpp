@@ -16,8 +16,8 @@ constexpr int kTwips = DesktopPlacement::TwipsPerPixel;
 
 } // namespace
 
-FrmWecker::FrmWecker(QWidget& clock, WorkdayState& state, SettingsStore& settings)
-    : SatelliteWindow(clock, state, state.AlarmFormState, HelpTopic, QStringLiteral("MnuPopUp"),
+FrmWecker::FrmWecker(QWidget& clock, WorkdayState& state, SettingsStore& settings, std::uint8_t& formState)
+    : SatelliteWindow(clock, state, formState, HelpTopic, QStringLiteral("MnuPopUp"),
                       QStringLiteral("PopUp")),
       m_settings(settings),
       m_label1(addLabel(QStringLiteral("Label1"), QStringLiteral("Weckzeit:"), 180, 412)),

@@ -16,7 +16,8 @@ class FrmWecker : public SatelliteWindow
 public:
     static constexpr int HelpTopic = 24;
 
-    FrmWecker(QWidget& clock, WorkdayState& state, SettingsStore& settings);
+    // `formState`: the program's record of this window.
+    FrmWecker(QWidget& clock, WorkdayState& state, SettingsStore& settings, std::uint8_t& formState);
 
     SpinBar* VScrollAbStunden() const { return m_vScrollAbStunden; }
     SpinBar* VScrollAbMinuten() const { return m_vScrollAbMinuten; }

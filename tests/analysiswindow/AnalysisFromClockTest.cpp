@@ -62,5 +62,5 @@ TEST(AnalysisFromClockTest, LogdateiAuswertenOpensTheCurrentYearsLog)
     app.Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
-    EXPECT_EQ(app.state().AnalysisOpen, 0);
+    EXPECT_EQ(app.windows().AnalysisOpen, 0);
 }

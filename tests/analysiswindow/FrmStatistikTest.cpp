@@ -6,19 +6,18 @@
 #include "analysiswindow/FrmFehler.h"
 #include "analysiswindow/FrmProgress.h"
 #include "analysiswindow/QtAnalysisDialogs.h"
-#include "widgets/XProgBar.h"
 #include "core/MemorySettingsStore.h"
 #include "core/WorkdayState.h"
 #include "FakeAnalysisDialogs.h"
 #include "FakePrinters.h"
 #include "support/FakeClock.h"
+#include "support/Requirement.h"
 #include "support/TempDir.h"
 #include "UrlCatcher.h"
+#include "widgets/XProgBar.h"
 
 #include <algorithm>
 #include <functional>
-#include "support/Requirement.h"
-
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
@@ -105,7 +104,10 @@ protected:
         flush();
     }
 
-    FrmStatistik::Services services() { return {clock, settings, state, dir.path(), &dialogs, &printers}; }
+    FrmStatistik::Services services()
+    {
+        return {clock, settings, state, analysisOpen, dir.path(), &dialogs, &printers};
+    }
 
     FrmStatistik* open(const QByteArray& content, const QString& name = "kalotrix.2026")
     {
@@ -124,6 +126,7 @@ protected:
     MemorySettingsStore settings;
     FakeClock clock;
     WorkdayState state;
+    std::uint8_t analysisOpen = 0;
     FakeAnalysisDialogs dialogs;
     FakePrinters printers;
     QPointer<FrmStatistik> window;
@@ -134,7 +137,7 @@ TEST_F(FrmStatistikTest, OpensOnTheLogWithEveryDayCheckedAndItsStatistics)
     open(weekLog());
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(state.AnalysisOpen, 1);
+    EXPECT_EQ(analysisOpen, 1);
     EXPECT_TRUE(dialogs.boxes.isEmpty()) << dialogs.texts().join('|').toStdString();
     EXPECT_EQ(window->windowTitle(), "Kalotrix Logdatei-Analyse (2026)");
     EXPECT_EQ(window->progressWindow(), nullptr);
@@ -284,7 +287,7 @@ TEST_F(FrmStatistikTest, EveryDeadEndOfReadingClosesTheWindowDeferred)
         ASSERT_TRUE(window);
         flush();
         EXPECT_FALSE(window);
-        EXPECT_EQ(state.AnalysisOpen, 0);
+        EXPECT_EQ(analysisOpen, 0);
     }
 }
 
@@ -446,7 +449,7 @@ TEST_F(FrmStatistikTest, ClosingDuringACommandStopsIt)
         window, [this] { window->close(); }, Qt::QueuedConnection);
     item("MnuAllesAb")->trigger();
     ASSERT_TRUE(window); // deleted only once the command has returned
-    EXPECT_EQ(state.AnalysisOpen, 0);
+    EXPECT_EQ(analysisOpen, 0);
     EXPECT_FALSE(window->isVisible());
     flush();
     EXPECT_FALSE(window);
@@ -459,7 +462,7 @@ TEST_F(FrmStatistikTest, ClosingDuringACommandStopsIt)
     EXPECT_EQ(dialogs.texts(), QStringList({AnalysisTexts::lastWeekQuestion(52)}));
     flush();
     EXPECT_FALSE(window);
-    EXPECT_EQ(state.AnalysisOpen, 0);
+    EXPECT_EQ(analysisOpen, 0);
 }
 
 TEST_F(FrmStatistikTest, CheckAndRepairReloadTheCorrectedFile)
@@ -824,7 +827,7 @@ TEST_F(FrmStatistikTest, EscapeClosesTheWindow)
     QTest::keyClick(window->listStatistik(), Qt::Key_Escape);
     flush();
     EXPECT_FALSE(window);
-    EXPECT_EQ(state.AnalysisOpen, 0);
+    EXPECT_EQ(analysisOpen, 0);
 }
 
 TEST(QtAnalysisDialogsTest, LineBreaksOfTheTextsBecomeOneEach)

@@ -1,7 +1,6 @@
 #include "clock/FrmMain.h"
-#include "widgets/ProBar.h"
+
 #include "clock/TrayIcon.h"
-#include "widgets/XProgBar.h"
 #include "core/ClockTick.h"
 #include "core/MemorySettingsStore.h"
 #include "core/PopUpService.h"
@@ -13,15 +12,17 @@
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"
 #include "timelog/LogWriter.h"
+#include "widgets/OpenWindows.h"
+#include "widgets/ProBar.h"
+#include "widgets/XProgBar.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -57,11 +58,12 @@ protected:
     MemorySettingsStore settings;
     FakeClock clock;
     WorkdayState state;
+    OpenWindows windows;
     FakeMessages messages;
     WorkdayModel model{settings, clock, state, messages};
     LogWriter log{settings, clock, state, dir.path()};
     Autostart autostart{"/usr/bin/kalotrix", dir.file("autostart"), {dir.file("system")}};
-    FrmMain window{{clock, settings, state, model, log, autostart}};
+    FrmMain window{{clock, settings, state, model, log, autostart, windows}};
 };
 
 TEST_F(FrmMainTest, LayoutInPixels)
@@ -123,8 +125,8 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
         if (!a->isSeparator())
             names << a->objectName();
     EXPECT_EQ(names, QStringList({"MnuName", "MnuAssistent", "MnuNoBreak", "MnuWriteLogfile", "MnuLogfile",
-                                  "MnuSchriftfarbe", "MnuFenster", "MnuWecker", "MnuArbeitszeit", "MnuAutomatic",
-                                  "MnuOnTop", "MnuMeldung", "MnuSignal", "MnuBeenden"}));
+                                  "MnuSchriftfarbe", "MnuFenster", "MnuWecker", "MnuArbeitszeit",
+                                  "MnuAutomatic", "MnuOnTop", "MnuMeldung", "MnuSignal", "MnuBeenden"}));
     EXPECT_EQ(window.action("MnuName")->text(), "Kalotrix 1.5.3");
     // This is no Windows program: the autostart comes with the session.
     EXPECT_EQ(window.action("MnuAutomatic")->text(), "Beim Anmelden starten");
@@ -163,18 +165,18 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
     EXPECT_TRUE(checked("MnuAutomatic"));
     EXPECT_TRUE(autostart.CheckAutoStart());
 
-    state.WizardOpen = 1;
+    windows.WizardOpen = 1;
     openMenu();
     EXPECT_FALSE(window.action("MnuWriteLogfile")->isEnabled());
     EXPECT_FALSE(window.action("MnuAutomatic")->isEnabled());
     EXPECT_FALSE(window.action("MnuAssistent")->isEnabled());
     EXPECT_FALSE(window.action("MnuLogfile")->isEnabled());
-    state.WizardOpen = 0;
-    state.AnalysisOpen = 1;
+    windows.WizardOpen = 0;
+    windows.AnalysisOpen = 1;
     openMenu();
     EXPECT_FALSE(window.action("MnuAssistent")->isEnabled());
     EXPECT_FALSE(window.action("MnuLogfile")->isEnabled());
-    state.AnalysisOpen = 0;
+    windows.AnalysisOpen = 0;
     openMenu();
     EXPECT_TRUE(window.action("MnuLogfile")->isEnabled());
 }

@@ -6,18 +6,17 @@
 #include "platform/Autostart.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
+#include "support/Requirement.h"
 #include "support/TempDir.h"
 #include "timelog/LogWriter.h"
+#include "widgets/OpenWindows.h"
 
+#include <gtest/gtest.h>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMap>
 #include <QSystemTrayIcon>
 #include <QThread>
-
-#include "support/Requirement.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -54,11 +53,12 @@ protected:
     MemorySettingsStore settings;
     FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(14, 0, 0))};
     WorkdayState state;
+    OpenWindows windows;
     FakeMessages messages;
     WorkdayModel model{settings, clock, state, messages};
     LogWriter log{settings, clock, state, dir.path()};
     Autostart autostart{"/usr/bin/kalotrix", dir.file("a"), {dir.file("s")}};
-    FrmMain window{{clock, settings, state, model, log, autostart}};
+    FrmMain window{{clock, settings, state, model, log, autostart, windows}};
     TrayIcon tray{state, clock, window};
 };
 

@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 #include "support/XDisplayTools.h"
 #include "timelog/LogWriter.h"
+#include "widgets/OpenWindows.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -29,11 +30,12 @@ TEST(OnAWindowManager, ClockStaysOutOfTaskbarAndPagerWheneverQtMapsItAnew)
     MemorySettingsStore settings;
     FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(14, 0, 0))};
     WorkdayState state;
+    OpenWindows windows;
     FakeMessages messages;
     WorkdayModel model(settings, clock, state, messages);
     LogWriter log(settings, clock, state, dir.path());
     Autostart autostart("/usr/bin/kalotrix", dir.file("a"), {dir.file("s")});
-    FrmMain window({clock, settings, state, model, log, autostart});
+    FrmMain window({clock, settings, state, model, log, autostart, windows});
     FrmMain::SetWindowShape(&window, false);
     window.show();
     // The X window of the moment: a changed window flag makes Qt create a new one.

@@ -37,7 +37,7 @@ protected:
     }
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     FrmPopUp* popUp() const { return manager.popUp(); }
-    bool isOpen() const { return popUp() && popUp()->isVisible() && state.PopUpOpen == 1; }
+    bool isOpen() const { return popUp() && popUp()->isVisible() && windows.PopUpOpen == 1; }
 
     // Lets `seconds` pass and runs the balloon's timer event, as its timer would.
     void elapse(int seconds)
@@ -54,9 +54,10 @@ protected:
     }
 
     WorkdayState state;
+    OpenWindows windows;
     FakeClock clock;
     QRect workArea{0, 0, 1280, 994};
-    PopUpManager manager{state, clock, [this] { return workArea; }};
+    PopUpManager manager{state, windows, clock, [this] { return workArea; }};
 };
 
 TEST_F(PopUpTest, SitsInTheBottomRightCornerOfTheWorkArea)
@@ -86,7 +87,7 @@ TEST_F(PopUpTest, WithoutReplaceASecondNoticeIsDroppedUntilTheFirstHasClosed)
 
     elapse(30);
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(state.PopUpOpen, 0);
+    EXPECT_EQ(windows.PopUpOpen, 0);
     EXPECT_EQ(popUp(), nullptr);
 
     manager.ShowPopUp("Kalotrix Update", "Zweite", 60, false);
@@ -173,15 +174,15 @@ TEST_F(PopUpTest, ClickActions)
         {"Sie haben Feierabend!", Qt::LeftButton, onText, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        state.UpdateDialogOpen = c.updateDialogOpen;
-        state.AlarmFormState = c.alarmFormState;
+        windows.UpdateDialogOpen = c.updateDialogOpen;
+        windows.AlarmFormState = c.alarmFormState;
         QSignalSpy update(&manager, &PopUpManager::updateDialogRequested);
         QSignalSpy alarm(&manager, &PopUpManager::alarmDialogRequested);
         manager.ShowPopUp(c.header, "Text", 60, false);
         ASSERT_TRUE(isOpen()) << c.header;
         click(c.at, c.button);
         EXPECT_FALSE(isOpen()) << c.header << " " << c.button;
-        EXPECT_EQ(state.PopUpOpen, 0);
+        EXPECT_EQ(windows.PopUpOpen, 0);
         EXPECT_EQ(update.count(), c.update) << c.header << " " << c.button;
         EXPECT_EQ(alarm.count(), c.alarm) << c.header << " " << c.button;
     }
@@ -229,5 +230,5 @@ TEST_F(PopUpTest, ClosingAtTheEndDiscardsTheBalloon)
     manager.closePopUp();
     flush();
     EXPECT_TRUE(open.isNull());
-    EXPECT_EQ(state.PopUpOpen, 0);
+    EXPECT_EQ(windows.PopUpOpen, 0);
 }

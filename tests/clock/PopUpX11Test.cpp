@@ -2,10 +2,9 @@
 #include "clock/PopUpManager.h"
 #include "core/WorkdayState.h"
 #include "support/FakeClock.h"
-
-#include <algorithm>
 #include "support/Requirement.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QTest>
@@ -63,8 +62,9 @@ TEST(PopUpOnX11, ShapedOnTopOutOfTheTaskbarAndWithoutFocus)
     Display* display = x11->display();
 
     WorkdayState state;
+    OpenWindows windows;
     FakeClock clock;
-    PopUpManager manager(state, clock);
+    PopUpManager manager(state, windows, clock);
     manager.ShowPopUp("Sie haben Feierabend!", "Wir haben jetzt 16:30 Uhr.", 120, false);
     FrmPopUp* popUp = manager.popUp();
     ASSERT_NE(popUp, nullptr);

@@ -2,18 +2,18 @@
 #include "clock/FrmMain.h"
 #include "clock/FrmPopUp.h"
 #include "clock/PopUpManager.h"
-#include "widgets/ProBar.h"
 #include "core/MemorySettingsStore.h"
 #include "dialogs/FrmConfig.h"
 #include "dialogs/FrmInput.h"
 #include "dialogs/FrmWecker.h"
 #include "dialogs/SpinBar.h"
 #include "dialogs/ValueField.h"
-#include "timelog/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"
 #include "timelog/DayRecord.h"
+#include "timelog/IniFile.h"
+#include "widgets/ProBar.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -69,7 +69,7 @@ TEST_F(DialogWiringTest, YesAtTheFirstStartShowsTheWizardAndTheStartUpAppliesIt)
     EXPECT_TRUE(modal);
     EXPECT_EQ(settings.Get("FirstStart"), "0");
     EXPECT_EQ(settings.Get("WorkingTime"), "0900");
-    EXPECT_EQ(app->state().WizardOpen, 0);
+    EXPECT_EQ(app->windows().WizardOpen, 0);
     EXPECT_EQ(app->state().AbStunden, 8);
     EXPECT_EQ(app->state().AeStunden, 17);
     EXPECT_EQ(app->state().AeMinuten, 0);
@@ -87,7 +87,7 @@ TEST_F(DialogWiringTest, TheWizardFromTheMenuSetsTheRunningClock)
     ASSERT_NE(wizard, nullptr);
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_FALSE(wizard->isModal());
-    EXPECT_EQ(app->state().WizardOpen, 1);
+    EXPECT_EQ(app->windows().WizardOpen, 1);
     clickThrough(*wizard, 8, 0, 30);
     discardClosed();
     EXPECT_EQ(app->wizard(), nullptr);
@@ -104,7 +104,7 @@ TEST_F(DialogWiringTest, TheWizardFromTheMenuSetsTheRunningClock)
 TEST_F(DialogWiringTest, MenuEntriesOpenAndCloseTheSatellites)
 {
     auto app = start();
-    WorkdayState& st = app->state();
+    const OpenWindows& st = app->windows();
     trigger(*app, "MnuArbeitszeit");
     ASSERT_NE(app->configDialog(), nullptr);
     EXPECT_EQ(st.ConfigFormState, 1);
@@ -189,9 +189,9 @@ TEST_F(DialogWiringTest, ExitClosesEveryDialog)
     trigger(*app, "MnuWecker");
     trigger(*app, "MnuAssistent");
     app->Unload();
-    EXPECT_EQ(app->state().ConfigFormState, 0);
-    EXPECT_EQ(app->state().AlarmFormState, 0);
-    EXPECT_EQ(app->state().WizardOpen, 0);
+    EXPECT_EQ(app->windows().ConfigFormState, 0);
+    EXPECT_EQ(app->windows().AlarmFormState, 0);
+    EXPECT_EQ(app->windows().WizardOpen, 0);
     discardClosed();
     EXPECT_EQ(app->configDialog(), nullptr);
     EXPECT_EQ(app->wizard(), nullptr);

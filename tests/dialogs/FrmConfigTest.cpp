@@ -33,7 +33,10 @@ protected:
         state.AeMinuten = aeM;
         state.recomputePlannedMinutes();
     }
-    std::unique_ptr<FrmConfig> open() { return std::make_unique<FrmConfig>(clock, state, settings); }
+    std::unique_ptr<FrmConfig> open()
+    {
+        return std::make_unique<FrmConfig>(clock, state, settings, formState);
+    }
     static QString shown(const FrmConfig& w)
     {
         return w.TextAbStunden()->text() + ":" + w.TextAbMinuten()->text() + "-" + w.TextAeStunden()->text() +
@@ -42,6 +45,7 @@ protected:
 
     QWidget clock;
     WorkdayState state;
+    std::uint8_t formState = 0;
     MemorySettingsStore settings;
 };
 
@@ -99,7 +103,7 @@ TEST_F(FrmConfigTest, OpensWithTheDayAsItIs)
     setDay(23, 0, 23, 59);
     auto w = open();
     EXPECT_EQ(shown(*w), "23:00-23:59");
-    EXPECT_EQ(state.ConfigFormState, 1);
+    EXPECT_EQ(formState, 1);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->size(), QSize(107, 107));
     EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Arbeitsbeginn:");
@@ -117,7 +121,7 @@ TEST_F(FrmConfigTest, OkSavesTheDayAndCancelDoesNot)
     QSignalSpy saved(w.get(), &FrmConfig::saved);
     w->VScrollAeStunden()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     w->action("MnuAbbrechen")->trigger();
-    EXPECT_EQ(state.ConfigFormState, 0);
+    EXPECT_EQ(formState, 0);
     EXPECT_EQ(saved.count(), 0);
     EXPECT_EQ(state.AeStunden, 17);
     EXPECT_FALSE(settings.contains("AeStunden"));
@@ -135,14 +139,14 @@ TEST_F(FrmConfigTest, OkSavesTheDayAndCancelDoesNot)
     EXPECT_EQ(settings.Get("AbMinuten"), "30");
     EXPECT_EQ(settings.Get("AeStunden"), "16");
     EXPECT_EQ(settings.Get("AeMinuten"), "30");
-    EXPECT_EQ(state.ConfigFormState, 0);
+    EXPECT_EQ(formState, 0);
 }
 
 TEST_F(FrmConfigTest, DocksBesideTheClockOrInTheCornerWhileItIsHidden)
 {
     auto w = open();
     w->DockStep();
-    EXPECT_EQ(state.ConfigFormState, 2);
+    EXPECT_EQ(formState, 2);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Timer1().interval(), 250);
     EXPECT_EQ(w->pos(), QPoint(215, 100));
@@ -162,7 +166,7 @@ TEST_F(FrmConfigTest, DocksBesideTheClockOrInTheCornerWhileItIsHidden)
     EXPECT_EQ(state.WorkArea, area);
     EXPECT_EQ(w->geometry().bottomRight(), area.bottomRight());
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(state.ConfigFormState, 2);
+    EXPECT_EQ(formState, 2);
 }
 
 TEST_F(FrmConfigTest, WearsTheClocksSkinShapeAndColour)
@@ -232,9 +236,9 @@ TEST_F(FrmConfigTest, AClosedEditorDiscardedLateLeavesTheNextOneOpen)
     auto first = open();
     first->close();
     auto second = open();
-    EXPECT_EQ(state.ConfigFormState, 1);
+    EXPECT_EQ(formState, 1);
     first.reset();
-    EXPECT_EQ(state.ConfigFormState, 1);
+    EXPECT_EQ(formState, 1);
     second.reset(); // discarded without closing
-    EXPECT_EQ(state.ConfigFormState, 0);
+    EXPECT_EQ(formState, 0);
 }

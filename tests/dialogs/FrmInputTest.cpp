@@ -5,11 +5,11 @@
 #include "core/WorkdayState.h"
 #include "dialogs/SpinBar.h"
 #include "platform/Autostart.h"
-#include "timelog/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"
 #include "timelog/DayRecord.h"
+#include "timelog/IniFile.h"
 #include "timelog/LogWriter.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@ class FrmInputTest : public ::testing::Test
 protected:
     std::unique_ptr<FrmInput> open(FrmInput::Opening opening = FrmInput::Opening::Menu)
     {
-        return std::make_unique<FrmInput>(FrmInput::Services{settings, state, model, log, autostart},
-                                          opening);
+        return std::make_unique<FrmInput>(
+            FrmInput::Services{settings, state, model, log, autostart, wizardOpen}, opening);
     }
     static SpinBar* bar(FrmInput& w, const char* name) { return w.findChild<SpinBar*>(name); }
     static QString field(FrmInput& w, const char* name) { return w.findChild<QLineEdit*>(name)->text(); }
@@ -50,6 +50,7 @@ protected:
     MemorySettingsStore settings;
     FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
     WorkdayState state;
+    std::uint8_t wizardOpen = 0;
     FakeMessages messages;
     WorkdayModel model{settings, clock, state, messages};
     LogWriter log{settings, clock, state, dir.path()};
@@ -102,8 +103,8 @@ TEST_F(FrmInputTest, OpensWithTheStoredValuesOrItsDefaults)
     }
     auto w = open();
     EXPECT_EQ(w->windowTitle(), "Konfigurationsassistent - Schritt 1 von 5");
-    EXPECT_EQ(state.WizardOpen, 1);
-    EXPECT_EQ(state.WizardStep, 1);
+    EXPECT_EQ(wizardOpen, 1);
+    EXPECT_EQ(w->step(), 1);
 }
 
 TEST_F(FrmInputTest, FinishStoresTheWorkingTimeWithItsBreak)
@@ -131,7 +132,7 @@ TEST_F(FrmInputTest, FinishStoresTheWorkingTimeWithItsBreak)
         EXPECT_EQ(settings.Get("WorkingTimeBackup"), c.backup);
         EXPECT_EQ(settings.Get("Pause"), c.pause);
         EXPECT_EQ(w->result(), QDialog::Accepted);
-        EXPECT_EQ(state.WizardOpen, 0);
+        EXPECT_EQ(wizardOpen, 0);
     }
     EXPECT_TRUE(autostart.CheckAutoStart());
     EXPECT_EQ(settings.Get("LogMode"), "1");
@@ -146,7 +147,7 @@ TEST_F(FrmInputTest, StepsBackAndForthAndRefillsTheSummary)
         EXPECT_EQ(w->windowTitle(), QString("Konfigurationsassistent - Schritt %1 von 5").arg(step));
         EXPECT_EQ(label(*w, "LblTitel"), titles[step - 1]);
         EXPECT_EQ(page(*w), QString("Frame%1").arg(step));
-        EXPECT_EQ(state.WizardStep, step);
+        EXPECT_EQ(w->step(), step);
         EXPECT_EQ(button(*w, "CmdWeiter")->isEnabled(), step > 1);
         EXPECT_EQ(button(*w, "CmdOK")->text(), step < 5 ? "&Weiter >" : "Fertig stellen");
         if (step < 5)
@@ -159,12 +160,12 @@ TEST_F(FrmInputTest, StepsBackAndForthAndRefillsTheSummary)
 
     for (int step = 5; step > 1; --step)
         w->CmdWeiterClick();
-    EXPECT_EQ(state.WizardStep, 1);
+    EXPECT_EQ(w->step(), 1);
     EXPECT_EQ(page(*w), "Frame1");
     EXPECT_FALSE(button(*w, "CmdWeiter")->isEnabled());
     EXPECT_EQ(button(*w, "CmdOK")->text(), "&Weiter >");
     w->CmdWeiterClick(); // nothing before the first step
-    EXPECT_EQ(state.WizardStep, 1);
+    EXPECT_EQ(w->step(), 1);
 
     setTime(*w, 9, 5, 30);
     box(*w, "CheckAutoStart")->setChecked(false);
@@ -191,7 +192,7 @@ TEST_F(FrmInputTest, CancelOnTheSummaryChangesNothing)
         w->CmdOKClick();
     button(*w, "CmdAbbrechen")->click();
     EXPECT_EQ(w->result(), QDialog::Rejected);
-    EXPECT_EQ(state.WizardOpen, 0);
+    EXPECT_EQ(wizardOpen, 0);
     EXPECT_EQ(settings.Get("WorkingTime"), "0830");
     EXPECT_EQ(settings.Get("WorkingTimeBackup"), "0800");
     EXPECT_EQ(settings.Get("Pause"), "30");

@@ -25,7 +25,7 @@ protected:
         state.AlarmStunden = hour;
         state.AlarmMinuten = minute;
         state.AlarmEnabled = enabled ? 1 : 0;
-        return std::make_unique<FrmWecker>(clock, state, settings);
+        return std::make_unique<FrmWecker>(clock, state, settings, formState);
     }
     static QString shown(const FrmWecker& w)
     {
@@ -35,6 +35,7 @@ protected:
 
     QWidget clock;
     WorkdayState state;
+    std::uint8_t formState = 0;
     MemorySettingsStore settings;
 };
 
@@ -74,7 +75,7 @@ TEST_F(FrmWeckerTest, AChangeOfTimeArmsTheAlarmAndOkSavesIt)
         settings.clear();
         auto w = open(6, 30, c.enabled);
         EXPECT_EQ(w->CheckAlarm()->isChecked(), c.enabled);
-        EXPECT_EQ(state.AlarmFormState, 1);
+        EXPECT_EQ(formState, 1);
         for (int i = 0; i < c.minuteSteps; ++i)
             up(w->VScrollAbMinuten());
         if (c.uncheckAfter)
@@ -85,7 +86,7 @@ TEST_F(FrmWeckerTest, AChangeOfTimeArmsTheAlarmAndOkSavesIt)
         EXPECT_EQ(settings.Get("AlarmMinuten"), c.minute);
         EXPECT_EQ(state.AlarmEnabled, QString(c.stored).toInt());
         EXPECT_EQ(state.AlarmMinuten, QString(c.minute).toInt());
-        EXPECT_EQ(state.AlarmFormState, 0);
+        EXPECT_EQ(formState, 0);
     }
 }
 
@@ -98,7 +99,7 @@ TEST_F(FrmWeckerTest, CancelKeepsTheAlarm)
     EXPECT_EQ(state.AlarmStunden, 7);
     EXPECT_EQ(state.AlarmEnabled, 0);
     EXPECT_FALSE(settings.contains("AlarmEnabled"));
-    EXPECT_EQ(state.AlarmFormState, 0);
+    EXPECT_EQ(formState, 0);
 }
 
 TEST_F(FrmWeckerTest, TheCaptionSwitchesTheBoxAndBothExplainIt)
