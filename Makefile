@@ -3,7 +3,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize sanitize-core fuzz clean
+.PHONY: all deps configure build run test package bench sanitize sanitize-core fuzz clean
 
 all: build
 
@@ -23,6 +23,12 @@ run: build
 
 test: build
 	tools/run-tests.sh $(BUILD)
+
+# A Debian package of the build, checked with lintian, desktop-file-validate,
+# appstreamcli and against the expected file list.
+package: build
+	cd $(BUILD) && cpack -G DEB
+	tools/check-package.sh $(BUILD)
 
 bench: build
 	tools/run-bench.sh $(BUILD)

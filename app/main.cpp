@@ -11,8 +11,28 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    // Answered before any display is opened, so that they work in a terminal without one.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--version") {
+            std::printf("kalotrix %d.%d.%d\n", KALOTRIX_VERSION_MAJOR, KALOTRIX_VERSION_MINOR,
+                        KALOTRIX_VERSION_PATCH);
+            return 0;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::printf("Aufruf: kalotrix [Qt-Optionen]\n\n"
+                        "Eine Uhr auf dem Desktop, die bis zum Feierabend zählt und die Arbeitstage\n"
+                        "protokolliert. Bedienung über das Kontextmenü der Uhr (rechte Maustaste).\n\n"
+                        "  --help      zeigt diesen Text\n"
+                        "  --version   zeigt die Version\n\n"
+                        "Auswertung im Terminal: kalotrix-log --help\n");
+            return 0;
+        }
+    }
     // Always-on-top and window shapes need X11, so XWayland comes first; a
     // session without it still gets the clock through Wayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

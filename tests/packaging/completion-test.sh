@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Completes kalotrix-log command lines as bash would and compares the offers.
+set -uo pipefail
+completion=$1
+if [ ! -f /usr/share/bash-completion/bash_completion ]; then
+    echo "bash-completion is not installed"
+    [ -n "${CI:-}" ] && exit 1
+    exit 77
+fi
+source /usr/share/bash-completion/bash_completion
+source "$completion"
+failed=0
+offers() {
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE="$*"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    _kalotrix_log
+    echo "${COMPREPLY[*]}"
+}
+expect() {
+    local want=$1
+    shift
+    local got
+    got=$(offers "$@")
+    if [ "$got" != "$want" ]; then
+        echo "completing '$*': got '$got', want '$want'"
+        failed=1
+    fi
+}
+expect "table" kalotrix-log ta
+expect "check csv" kalotrix-log c
+expect "Mo Di Mi Do Fr Sa So" kalotrix-log stats kalotrix.2026 --weekday ""
+expect "Fr" kalotrix-log stats kalotrix.2026 --weekday F
+expect "--without-break --with-break" kalotrix-log stats kalotrix.2026 --wi
+expect "0 1 2 3" kalotrix-log table kalotrix.2026 --range ""
+expect "--separator" kalotrix-log csv kalotrix.2026 --sep
+exit $failed
