@@ -61,7 +61,7 @@ TEST(UnzipNameTest, BareNamesAndRefusals)
         {"a\nb", ""},
         {"tab\tname", ""},
         {"del\x7f", ""},
-        {QString(u"c1\u0085x"), ""},
+        {QString::fromUtf8("c1\u0085x"), ""},
     };
     for (const auto& c : cases) {
         QString why;

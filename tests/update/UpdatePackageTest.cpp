@@ -62,7 +62,6 @@ TEST_F(UpdatePackageTest, WorkFolderIsPrivateAndUnguessable)
 {
     ASSERT_FALSE(work.isEmpty());
     EXPECT_TRUE(UpdateWorkFolder::isWorkFolder(work));
-    EXPECT_EQ(QFileInfo(work).permissions() & 0x0777, QFileDevice::Permissions()); // nothing for group and others
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(work).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
@@ -139,8 +138,9 @@ TEST_F(UpdatePackageTest, RefusedArchivesAreNeverExtracted)
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, c.error);
         // Signature failures extract nothing; a refused version leaves no manifest.
-        if (c.error == UpdateTexts::notVerified())
+        if (c.error == UpdateTexts::notVerified()) {
             EXPECT_TRUE(workEntries().isEmpty());
+        }
         EXPECT_FALSE(UpdateManifest::load(work));
     }
 }

@@ -3,6 +3,7 @@
 #include "update/UpdateManifest.h"
 
 #include "support/TempDir.h"
+#include "UpdateTestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <signal.h>
@@ -29,11 +31,13 @@ class UpdaterKillTest : public ::testing::Test
 protected:
     UpdaterKillTest()
     {
-        QFile updater(QStringLiteral(KALOTRIX_UPDATER_BIN));
-        EXPECT_TRUE(updater.open(QIODevice::ReadOnly));
-        const QByteArray program = updater.readAll();
+        // Stripped, as installed, and small to copy 400 times.
+        const QString stripped = scratch.filePath("kalotrix-updater");
+        if (!UpdateTestSupport::stripInto(QStringLiteral(KALOTRIX_UPDATER_BIN), stripped))
+            QFile::copy(QStringLiteral(KALOTRIX_UPDATER_BIN), stripped);
+        const QByteArray program = TempDir::read(stripped);
         const auto noise = [](char seed) {
-            QByteArray b(256 * 1024, seed);
+            QByteArray b(64 * 1024, seed);
             for (int i = 0; i < b.size(); i += 61)
                 b[i] = char(i * seed);
             return b;
@@ -50,7 +54,7 @@ protected:
         QDir().mkpath(runtime);
         ::chmod(QFile::encodeName(runtime).constData(), 0700);
         env.insert("XDG_RUNTIME_DIR", runtime);
-        env.insert("KALOTRIX_HOME", dir.file("data"));
+        env.insert("KALOTRIX_HOME", scratch.filePath("data"));
     }
 
     static Set hashes(const QMap<QString, QByteArray>& files)
@@ -106,10 +110,18 @@ protected:
         return p->exitCode();
     }
 
-    TempDir dir;
-    QString root = dir.file("install");
-    QString work = dir.file("data/$temp4711");
-    QString runtime = dir.file("run");
+    // In memory where there is /dev/shm: the test is about the order of the
+    // steps, and a busy disk's fsync would make 400 runs take minutes.
+    static QString scratchBase()
+    {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        return shm.isDir() && shm.isWritable() ? QStringLiteral("/dev/shm/kalotrix-kill-XXXXXX")
+                                               : QDir::tempPath() + QStringLiteral("/kalotrix-kill-XXXXXX");
+    }
+    QTemporaryDir scratch{scratchBase()};
+    QString root = scratch.filePath("install");
+    QString work = scratch.filePath("data/$temp4711");
+    QString runtime = scratch.filePath("run");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QMap<QString, QByteArray> oldFiles;
     QMap<QString, QByteArray> newFiles;

@@ -91,7 +91,11 @@ public:
     }
 
 private:
-    static QByteArray le16(quint16 v) { return QByteArray({char(v & 0xFF), char(v >> 8)}); }
+    static QByteArray le16(quint16 v)
+    {
+        const char b[2] = {char(v & 0xFF), char(v >> 8)};
+        return QByteArray(b, 2);
+    }
     static QByteArray le32(quint32 v) { return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16)); }
 
     QList<Entry> m_entries;
