@@ -33,6 +33,9 @@ bool copyInto(const QString& from, const QString& folder, QByteArray* bytes = nu
     QFile out(QDir(folder).filePath(QFileInfo(from).fileName()));
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(data) != data.size())
         return false;
+    // The copied updater runs from here (the share may be mounted noexec).
+    if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return false;
     if (bytes)
         *bytes = data;
     return true;

@@ -153,6 +153,7 @@ TEST_F(LocalUpdateTest, YesStartsTheCopiedUpdaterWithTheProgramFolder)
     EXPECT_EQ(started[0], work + "/kalotrix-updater");
     EXPECT_EQ(started[1], install);
     EXPECT_TRUE(QFileInfo::exists(work + "/kalotrix-update.manifest"));
+    EXPECT_TRUE(QFileInfo(started[0]).isExecutable());
     EXPECT_EQ(FileHash::sha256OfFile(work + "/kalotrix"), FileHash::sha256OfFile(local + "/kalotrix"));
     EXPECT_EQ(settings.Get("UpdateVersion"), newVersion());
     EXPECT_EQ(settings.Get("ErrorCheck"), "1") << "closed in order";
@@ -275,7 +276,8 @@ TEST_F(LocalUpdateTest, YesInstallsAndTheNewVersionStarts)
         }
         QThread::msleep(50);
     }
-    ASSERT_EQ(exe, QDir(install).filePath("kalotrix")) << "the new program did not start";
+    ASSERT_EQ(exe, QDir(install).filePath("kalotrix"))
+        << "the new program did not start: " << TempDir::read(dir.file("data/kalotrix-updater.log")).toStdString();
     ::kill(pid_t(pid), SIGKILL);
     EXPECT_EQ(FileHash::sha256OfFile(install + "/kalotrix"), expected);
     EXPECT_TRUE(QFileInfo(install + "/kalotrix").isExecutable());
