@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     if (bare.isEmpty())
         return 0;
-    if (bare == QLatin1String(".") || bare == QLatin1String("..") || bare.contains(u'/') || bare.contains(u'\\'))
+    if (bare == QLatin1String(".") || bare == QLatin1String("..") || bare.contains(u'/') ||
+        bare.contains(u'\\'))
         abort();
     for (QChar c : bare)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)

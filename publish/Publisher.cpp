@@ -6,12 +6,11 @@
 #include "update/UpdateSignature.h"
 #include "update/VersionInfo.h"
 
+#include <elf.h>
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <elf.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -35,8 +34,7 @@ QByteArray readFile(const QString& path, bool* ok)
     return *ok ? f.readAll() : QByteArray();
 }
 
-template <typename T>
-bool at(const QByteArray& b, quint64 offset, T* out)
+template <typename T> bool at(const QByteArray& b, quint64 offset, T* out)
 {
     if (offset > quint64(b.size()) || quint64(b.size()) - offset < sizeof(T))
         return false;
@@ -48,9 +46,10 @@ bool writeExecutable(const QString& path, const QByteArray& bytes)
 {
     if (!AtomicFile::write(path, bytes))
         return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                           QFileDevice::ReadOther | QFileDevice::ExeOther);
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther);
 }
 
 } // namespace
@@ -61,7 +60,8 @@ QStringList Publisher::runPaths(const QString& elfPath, bool* ok)
     bool read = false;
     const QByteArray b = readFile(elfPath, &read);
     Elf64_Ehdr eh;
-    if (!read || !at(b, 0, &eh) || memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64)
+    if (!read || !at(b, 0, &eh) || memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
+        eh.e_ident[EI_CLASS] != ELFCLASS64)
         return {};
     QStringList paths;
     for (int i = 0; i < eh.e_shnum; ++i) {
@@ -104,8 +104,8 @@ QByteArray Publisher::generateKey(const QString& secretKeyFile, QString* error)
         return {};
     }
     const QByteArray line = pair.secretKey + '\n';
-    const bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, line.constData(), size_t(line.size())) == line.size() &&
-                    ::fsync(fd) == 0;
+    const bool ok = ::fchmod(fd, 0600) == 0 &&
+                    ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !ok) {
         ::unlink(name.constData());
         fail(error, QStringLiteral("cannot write %1").arg(secretKeyFile));
@@ -126,15 +126,17 @@ bool Publisher::publish(const Release& r, QString* error)
     if (VersionInfo::ReadProductName(program) != QStringLiteral("Kalotrix"))
         return fail(error, QStringLiteral("%1 carries no version information of Kalotrix").arg(program));
     if (VersionInfo::ReadProductName(updater) != QStringLiteral("KalotrixUpdater"))
-        return fail(error, QStringLiteral("%1 carries no version information of KalotrixUpdater").arg(updater));
+        return fail(error,
+                    QStringLiteral("%1 carries no version information of KalotrixUpdater").arg(updater));
     const auto fileVersion = VersionInfo::readFileVersion(program);
     if (!fileVersion)
         return fail(error, QStringLiteral("%1 has no file version").arg(program));
     const ProgramVersion version = fileVersion->version();
     // The Internet check reads a single digit after the first dot.
     if (version.minor > 9)
-        return fail(error, QStringLiteral("minor version %1 is above 9: the update check could never announce it")
-                               .arg(version.minor));
+        return fail(error,
+                    QStringLiteral("minor version %1 is above 9: the update check could never announce it")
+                        .arg(version.minor));
     if (!UpdateManifest::isInstallableName(r.systemFile) && !r.systemFile.isEmpty())
         return fail(error, QStringLiteral("the system file must be a bare file name: %1").arg(r.systemFile));
 
@@ -155,8 +157,9 @@ bool Publisher::publish(const Release& r, QString* error)
             return fail(error, QStringLiteral("%1 is no 64-bit ELF file").arg(path));
         for (const QString& p : paths)
             if (!p.startsWith(QStringLiteral("$ORIGIN")))
-                return fail(error, QStringLiteral("%1 has the RUNPATH %2: publish an installed stage, not a build")
-                                       .arg(path, p));
+                return fail(error,
+                            QStringLiteral("%1 has the RUNPATH %2: publish an installed stage, not a build")
+                                .arg(path, p));
         const QByteArray bytes = readFile(path, &ok);
         if (!ok)
             return fail(error, QStringLiteral("cannot read %1").arg(path));
@@ -187,14 +190,16 @@ bool Publisher::publish(const Release& r, QString* error)
         return fail(error, QStringLiteral("cannot create %1").arg(zipTemp));
     for (const File& f : files) {
         zip_source_t* src = zip_source_buffer(za, f.bytes.constData(), zip_uint64_t(f.bytes.size()), 0);
-        const zip_int64_t idx = src ? zip_file_add(za, f.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+        const zip_int64_t idx =
+            src ? zip_file_add(za, f.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (idx < 0) {
             if (src)
                 zip_source_free(src);
             zip_discard(za);
             return fail(error, QStringLiteral("cannot add %1 to the archive").arg(f.name));
         }
-        const bool program = f.bytes.startsWith("\x7f" "ELF");
+        const bool program = f.bytes.startsWith("\x7f"
+                                                "ELF");
         if (zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_TRAD_PKWARE, r.password.constData()) != 0 ||
             zip_file_set_external_attributes(za, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX,
                                              zip_uint32_t((program ? 0100755 : 0100644) << 16)) != 0) {

@@ -14,7 +14,7 @@ class Publisher
 public:
     struct Release
     {
-        QString stage;        // the staged prefix, holding bin/ and lib/kalotrix/
+        QString stage; // the staged prefix, holding bin/ and lib/kalotrix/
         QString out;
         QByteArray secretKey; // base64, from the key file
         QByteArray password;  // the archive password

@@ -9,11 +9,12 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage:\n"
-                           "  kalotrix-publish keygen <secret-key-file>\n"
-                           "  kalotrix-publish release --key <secret-key-file> --stage <prefix> --out <folder>\n"
-                           "        [--password-file <file>] [--info <file>] [--history <file>]\n"
-                           "        [--system-file <name in <prefix>/lib/kalotrix>]\n";
+    QTextStream(stderr)
+        << "usage:\n"
+           "  kalotrix-publish keygen <secret-key-file>\n"
+           "  kalotrix-publish release --key <secret-key-file> --stage <prefix> --out <folder>\n"
+           "        [--password-file <file>] [--info <file>] [--history <file>]\n"
+           "        [--system-file <name in <prefix>/lib/kalotrix>]\n";
     return 2;
 }
 

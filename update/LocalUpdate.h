@@ -24,7 +24,11 @@ public:
         QString installDir;
         UpdaterLauncher::Starter start; // empty: UpdaterLauncher::start
     };
-    enum class Outcome { Continue, EndProgram };
+    enum class Outcome
+    {
+        Continue,
+        EndProgram
+    };
 
     explicit LocalUpdate(Services services);
 

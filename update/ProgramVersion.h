@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <compare>
+#include <QString>
 
 // A version as the update compares it: major, minor and revision. The version
 // resource's third field (build) is not part of it.

@@ -1,11 +1,10 @@
 #include "update/UnzipArchive.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -109,7 +108,8 @@ UnzipArchive::Result UnzipArchive::extract(const QByteArray& archive, const QStr
     Closer c;
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
+    zip_source_t* source =
+        zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
     if (!source)
         return fail(damaged);
     c.za = zip_open_from_source(source, ZIP_RDONLY, &error);
@@ -159,7 +159,8 @@ UnzipArchive::Result UnzipArchive::extract(const QByteArray& archive, const QStr
             if (type == S_IFDIR)
                 folder = true;
             else if (type != 0 && type != S_IFREG)
-                return fail(QStringLiteral("Das Archiv enthält eine Verknüpfung oder ein Gerät: \"%1\"").arg(name));
+                return fail(
+                    QStringLiteral("Das Archiv enthält eine Verknüpfung oder ein Gerät: \"%1\"").arg(name));
         } else if (attributes & 0x10) { // the DOS folder attribute
             folder = true;
         }
@@ -188,9 +189,10 @@ UnzipArchive::Result UnzipArchive::extract(const QByteArray& archive, const QStr
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     qint64 written = 0;
     for (const Entry& e : entries) {
-        const QByteArray temporary = ".kalotrix-unzip-" + token + '-' + QByteArray::number(temporaries.size());
-        const int fd = ::openat(c.dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                0600);
+        const QByteArray temporary =
+            ".kalotrix-unzip-" + token + '-' + QByteArray::number(temporaries.size());
+        const int fd = ::openat(c.dir, temporary.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             removeTemporaries();
             return fail(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(e.name));
@@ -210,9 +212,9 @@ UnzipArchive::Result UnzipArchive::extract(const QByteArray& archive, const QStr
                 if (n < 0) {
                     // A wrong password may pass the one-byte check: only the CRC tells.
                     const int code = zip_error_code_zip(zip_file_get_error(zf));
-                    why = code == ZIP_ER_CRC && !password.isEmpty() ? damaged + QStringLiteral(
-                                                                                    " Oder das Kennwort ist falsch.")
-                                                                     : damaged;
+                    why = code == ZIP_ER_CRC && !password.isEmpty()
+                              ? damaged + QStringLiteral(" Oder das Kennwort ist falsch.")
+                              : damaged;
                     break;
                 }
                 if (n == 0)
@@ -242,10 +244,11 @@ UnzipArchive::Result UnzipArchive::extract(const QByteArray& archive, const QStr
         }
     }
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (::renameat(c.dir, temporaries[i].constData(), c.dir, QFile::encodeName(entries[i].name).constData()) !=
-            0) {
+        if (::renameat(c.dir, temporaries[i].constData(), c.dir,
+                       QFile::encodeName(entries[i].name).constData()) != 0) {
             removeTemporaries();
-            return fail(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(entries[i].name));
+            return fail(
+                QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(entries[i].name));
         }
         if (!result.files.contains(entries[i].name))
             result.files.append(entries[i].name);

@@ -24,15 +24,15 @@ public:
     struct Result
     {
         bool ok = false;
-        QString error; // why it was refused, in German
+        QString error;     // why it was refused, in German
         QStringList files; // the bare names written
     };
 
     // From the archive's bytes, read once: what was checked is what is extracted.
     static Result extract(const QByteArray& archive, const QString& destination, const QByteArray& password,
                           const Limits& limits = {});
-    static Result extractFile(const QString& archivePath, const QString& destination, const QByteArray& password,
-                              const Limits& limits = {});
+    static Result extractFile(const QString& archivePath, const QString& destination,
+                              const QByteArray& password, const Limits& limits = {});
 
     // The name an entry lands under: the part after the last "/" or "\".
     // Empty (and `why` set) for a name that is refused: empty parts, "." or

@@ -3,12 +3,11 @@
 #include "timelog/AtomicFile.h"
 #include "update/FileHash.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +45,9 @@ void syncFolder(const QString& folder)
 
 bool isProgram(const QByteArray& bytes)
 {
-    return bytes.startsWith("\x7f" "ELF") || bytes.startsWith("#!");
+    return bytes.startsWith("\x7f"
+                            "ELF") ||
+           bytes.startsWith("#!");
 }
 
 // Writes `bytes` to a new file with `mode`, fsynced.
@@ -78,7 +79,8 @@ bool writeNewFile(const QString& path, const QByteArray& bytes, mode_t mode)
 } // namespace
 
 UpdateInstaller::UpdateInstaller(QString installDir, QString libraryDir, Log log)
-    : m_installDir(QDir::cleanPath(installDir)), m_libraryDir(QDir::cleanPath(libraryDir)), m_log(std::move(log))
+    : m_installDir(QDir::cleanPath(installDir)), m_libraryDir(QDir::cleanPath(libraryDir)),
+      m_log(std::move(log))
 {
 }
 
@@ -117,7 +119,9 @@ void UpdateInstaller::syncFolders()
 bool UpdateInstaller::writeJournal(State state, const QList<Entry>& entries)
 {
     QByteArray text = kHeader + '\n';
-    text += state == State::Prepare ? "state prepare\n" : state == State::Forward ? "state forward\n" : "state back\n";
+    text += state == State::Prepare   ? "state prepare\n"
+            : state == State::Forward ? "state forward\n"
+                                      : "state back\n";
     for (const Entry& e : entries)
         text += "entry " + e.sha256New + ' ' + e.sha256Old + ' ' + enc(e.target) + '\n';
     return AtomicFile::write(journalPath(), text);
@@ -146,7 +150,8 @@ bool UpdateInstaller::readJournal(State& state, QList<Entry>& entries)
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() < 4 || parts[0] != "entry")
             return false;
-        Entry e{QFile::decodeName(line.mid(6 + parts[1].size() + 1 + parts[2].size() + 1)), parts[1], parts[2]};
+        Entry e{QFile::decodeName(line.mid(6 + parts[1].size() + 1 + parts[2].size() + 1)), parts[1],
+                parts[2]};
         // Only our own files, whatever the journal says.
         if (!isOwnTarget(e.target))
             return false;
@@ -221,7 +226,8 @@ bool UpdateInstaller::install(const QString& source, const UpdateManifest& manif
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (!writeNewFile(entries[i].target + QStringLiteral(".new"), contents[i], modes[i])) {
             rollBack(entries);
-            return fail(QStringLiteral("Die Datei \"%1.new\" konnte nicht geschrieben werden.").arg(entries[i].target));
+            return fail(QStringLiteral("Die Datei \"%1.new\" konnte nicht geschrieben werden.")
+                            .arg(entries[i].target));
         }
     }
     syncFolders();
@@ -271,7 +277,8 @@ bool UpdateInstaller::rollBack(const QList<Entry>& entries)
             if (hashOf(e.target) == e.sha256New)
                 ::unlink(enc(e.target).constData());
         } else if (hashOf(e.target) != e.sha256Old) {
-            if (hashOf(old) != e.sha256Old || ::rename(enc(old).constData(), enc(e.target).constData()) != 0) {
+            if (hashOf(old) != e.sha256Old ||
+                ::rename(enc(old).constData(), enc(e.target).constData()) != 0) {
                 ok = false;
                 fail(QStringLiteral("\"%1\" konnte nicht wiederhergestellt werden.").arg(e.target));
                 continue;

@@ -2,9 +2,8 @@
 
 #include "update/UpdateManifest.h"
 
-#include <QString>
-
 #include <functional>
+#include <QString>
 
 // Replaces an installation's files with a verified set, through a journal, so
 // that a crash at any moment leaves either the complete old set or the
@@ -44,7 +43,12 @@ private:
         QByteArray sha256New;
         QByteArray sha256Old; // "-": the target did not exist
     };
-    enum class State { Prepare, Forward, Back };
+    enum class State
+    {
+        Prepare,
+        Forward,
+        Back
+    };
 
     bool writeJournal(State state, const QList<Entry>& entries);
     bool readJournal(State& state, QList<Entry>& entries);

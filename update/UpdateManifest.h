@@ -1,10 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 // The list of files an update installs, with their SHA-256: written into the
 // work folder once the update has been verified, read again by the updater.
@@ -18,8 +17,8 @@ public:
 
     struct Entry
     {
-        QString name;      // a bare file name
-        QByteArray sha256; // lower-case hex
+        QString name;        // a bare file name
+        QByteArray sha256;   // lower-case hex
         bool system = false; // goes into the private library folder
     };
     QList<Entry> entries;

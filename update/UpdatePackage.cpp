@@ -6,10 +6,9 @@
 #include "update/UpdateTexts.h"
 #include "update/VersionInfo.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QFile>
-
-#include <cerrno>
 #include <unistd.h>
 
 namespace UpdatePackage {
@@ -37,7 +36,8 @@ QByteArray readArchive(int fd, qint64 maxBytes)
 Result prepare(const Input& in, const QString& workFolder)
 {
     Result r;
-    if (in.publicKey.trimmed().isEmpty() || !UpdateSignature::verify(in.archive, in.signature, in.publicKey)) {
+    if (in.publicKey.trimmed().isEmpty() ||
+        !UpdateSignature::verify(in.archive, in.signature, in.publicKey)) {
         r.error = UpdateTexts::notVerified();
         return r;
     }

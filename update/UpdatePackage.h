@@ -15,17 +15,17 @@ namespace UpdatePackage {
 struct Result
 {
     bool ok = false;
-    QString error;           // German, for the user
-    ProgramVersion version;  // of the archive's program
+    QString error;          // German, for the user
+    ProgramVersion version; // of the archive's program
 };
 
 struct Input
 {
-    QByteArray archive;      // Update.zip, read once from its file
-    QByteArray signature;    // Update.zip.sig
-    QString publicKey;       // UpdatePublicKey
-    QByteArray password;     // ArchivePassword
-    QString systemFile;      // winsysdir.dat: a bare name or empty
+    QByteArray archive;   // Update.zip, read once from its file
+    QByteArray signature; // Update.zip.sig
+    QString publicKey;    // UpdatePublicKey
+    QByteArray password;  // ArchivePassword
+    QString systemFile;   // winsysdir.dat: a bare name or empty
     ProgramVersion running = ProgramVersion::current();
     UnzipArchive::Limits limits;
 };

@@ -12,8 +12,8 @@ bool ready()
 
 QByteArray decode(const QByteArray& base64, qsizetype size)
 {
-    const auto decoded =
-        QByteArray::fromBase64Encoding(base64.trimmed(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        base64.trimmed(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != size)
         return {};
     return decoded.decoded;

@@ -11,8 +11,9 @@ inline QString notVerified()
 }
 inline QString systemInstall()
 {
-    return QStringLiteral("Kalotrix ist für alle Benutzer installiert und kann sich nicht selbst aktualisieren. "
-                          "Bitte verwenden Sie die Paketverwaltung.");
+    return QStringLiteral(
+        "Kalotrix ist für alle Benutzer installiert und kann sich nicht selbst aktualisieren. "
+        "Bitte verwenden Sie die Paketverwaltung.");
 }
 inline QString updateFailed()
 {

@@ -1,12 +1,11 @@
 #include "update/UpdateWorkFolder.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-
-#include <cerrno>
 #include <sys/stat.h>
 
 namespace UpdateWorkFolder {

@@ -2,10 +2,9 @@
 
 #include "core/Clock.h"
 
-#include <QString>
-
 #include <chrono>
 #include <functional>
+#include <QString>
 
 // The updater program's work. Its argument decides the direction: a folder
 // holding a manifest is a work folder, installed into the updater's own
@@ -18,10 +17,10 @@ class Updater
 public:
     struct Options
     {
-        QString ownFolder;  // the updater's folder
-        QString argument;   // its one argument
-        QString logPath;    // in the data folder
-        QString lockPath;   // empty: the program's default lock
+        QString ownFolder; // the updater's folder
+        QString argument;  // its one argument
+        QString logPath;   // in the data folder
+        QString lockPath;  // empty: the program's default lock
         std::chrono::milliseconds wait{60000};
         // Starts the program; empty: detached, without a shell.
         std::function<bool(const QString& program)> startProgram;

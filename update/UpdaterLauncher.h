@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <functional>
+#include <QString>
 
 // Starts the updater detached, with the folder as its one argument: never
 // through a shell, which would expand "$temp…" and split at blanks.

@@ -11,7 +11,11 @@
 // the older 16-bit layout (single-byte texts, no type word).
 namespace VersionBlock {
 
-enum class Layout { Utf16, SingleByte };
+enum class Layout
+{
+    Utf16,
+    SingleByte
+};
 
 struct Fields
 {
@@ -142,8 +146,8 @@ constexpr Block build(const Fields& f)
     w.dword(std::uint32_t(f.build) << 16 | f.revision);
     w.dword(std::uint32_t(f.major) << 16 | f.minor);
     w.dword(std::uint32_t(f.build) << 16 | f.revision);
-    w.dword(0x3F); // file flags mask
-    w.dword(0);    // flags
+    w.dword(0x3F);    // file flags mask
+    w.dword(0);       // flags
     w.dword(0x40004); // NT, Windows32
     w.dword(1);       // an application
     w.dword(0);
@@ -173,8 +177,7 @@ constexpr Block build(const Fields& f)
 }
 
 // The first `N` bytes of a block, for a constant of exactly the block's size.
-template <std::size_t N>
-constexpr std::array<std::uint8_t, N> trimmed(const Block& b)
+template <std::size_t N> constexpr std::array<std::uint8_t, N> trimmed(const Block& b)
 {
     std::array<std::uint8_t, N> out{};
     for (std::size_t i = 0; i < N; ++i)

@@ -2,10 +2,9 @@
 
 #include "update/ProgramVersion.h"
 
+#include <optional>
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 // Reads the version information of an executable by scanning its bytes, as
 // Windows files and our own ELF files carry it (see VersionBlock).

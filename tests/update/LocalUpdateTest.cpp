@@ -3,27 +3,24 @@
 #include "core/MemorySettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "publish/Publisher.h"
-#include "update/FileHash.h"
-#include "update/UpdateSignature.h"
-#include "update/UpdateTexts.h"
-
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
 #include "support/Requirement.h"
 #include "support/TempDir.h"
+#include "update/FileHash.h"
+#include "update/UpdateSignature.h"
+#include "update/UpdateTexts.h"
 #include "UpdateTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QThread>
-
 #include <signal.h>
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -47,9 +44,9 @@ protected:
              QFile::copy(files->file("old/kalotrix-updater"), files->file("stage/bin/kalotrix-updater"));
         key = UpdateSignature::generateKeyPair();
         QString error;
-        ok = ok && Publisher::publish({files->path() + "/stage", files->path() + "/out", key.secretKey, "pw", {}, {},
-                                       {}},
-                                      &error);
+        ok = ok &&
+             Publisher::publish(
+                 {files->path() + "/stage", files->path() + "/out", key.secretKey, "pw", {}, {}, {}}, &error);
     }
     static void TearDownTestSuite()
     {
@@ -82,8 +79,8 @@ protected:
 
     std::unique_ptr<Kalotrix> start(bool* loaded = nullptr, UpdaterLauncher::Starter starter = {})
     {
-        Kalotrix::Options options{dir.file("data"), false, lockPath, "/usr/bin/kalotrix", dir.file("autostart"),
-                                  &messages};
+        Kalotrix::Options options{dir.file("data"),      false,    lockPath, "/usr/bin/kalotrix",
+                                  dir.file("autostart"), &messages};
         options.installDir = install;
         options.startUpdater = starter ? starter : [this](const QString& updater, const QString& folder) {
             started << updater << folder;
@@ -101,8 +98,10 @@ protected:
     }
     QString newVersion() const
     {
-        return QStringLiteral("%1.%2.%3").arg(KALOTRIX_VERSION_MAJOR).arg(KALOTRIX_VERSION_MINOR).arg(
-            KALOTRIX_VERSION_PATCH + 1);
+        return QStringLiteral("%1.%2.%3")
+            .arg(KALOTRIX_VERSION_MAJOR)
+            .arg(KALOTRIX_VERSION_MINOR)
+            .arg(KALOTRIX_VERSION_PATCH + 1);
     }
 
     static inline TempDir* files = nullptr;
@@ -168,19 +167,22 @@ TEST_F(LocalUpdateTest, FoldersThatDoNotVerifyGiveNoOffer)
         const char* what;
         std::function<void()> spoil;
     } cases[] = {
-        {"program changed", [&] {
+        {"program changed",
+         [&] {
              QByteArray b = TempDir::read(local + "/kalotrix");
              b[b.size() - 10] = char(b[b.size() - 10] ^ 1);
              QFile::remove(local + "/kalotrix");
              TempDir::write(local + "/kalotrix", b);
          }},
         {"updater changed", [&] { TempDir::write(local + "/kalotrix-updater", "#!/bin/sh\nrm -rf ~\n"); }},
-        {"signed by another key", [&] {
+        {"signed by another key",
+         [&] {
              TempDir::write(local + "/SHA256SUMS.sig",
                             UpdateSignature::sign(TempDir::read(local + "/SHA256SUMS"), other.secretKey));
          }},
         {"sums without signature", [&] { QFile::remove(local + "/SHA256SUMS.sig"); }},
-        {"sums edited", [&] { TempDir::write(local + "/SHA256SUMS", TempDir::read(local + "/SHA256SUMS") + "\n"); }},
+        {"sums edited",
+         [&] { TempDir::write(local + "/SHA256SUMS", TempDir::read(local + "/SHA256SUMS") + "\n"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,13 +279,16 @@ TEST_F(LocalUpdateTest, YesInstallsAndTheNewVersionStarts)
         QThread::msleep(50);
     }
     ASSERT_EQ(exe, QDir(install).filePath("kalotrix"))
-        << "the new program did not start: " << TempDir::read(dir.file("data/kalotrix-updater.log")).toStdString();
+        << "the new program did not start: "
+        << TempDir::read(dir.file("data/kalotrix-updater.log")).toStdString();
     ::kill(pid_t(pid), SIGKILL);
     EXPECT_EQ(FileHash::sha256OfFile(install + "/kalotrix"), expected);
     EXPECT_TRUE(QFileInfo(install + "/kalotrix").isExecutable());
-    EXPECT_EQ(FileHash::sha256OfFile(install + "/kalotrix-updater"), FileHash::sha256OfFile(local + "/kalotrix-updater"));
+    EXPECT_EQ(FileHash::sha256OfFile(install + "/kalotrix-updater"),
+              FileHash::sha256OfFile(local + "/kalotrix-updater"));
     for (int i = 0; i < 100 && !workFolders().isEmpty(); ++i)
         QThread::msleep(50);
     EXPECT_TRUE(workFolders().isEmpty()) << "the work folder is removed";
-    EXPECT_EQ(QDir(install).entryList(QDir::Files | QDir::Hidden), (QStringList{"kalotrix", "kalotrix-updater"}));
+    EXPECT_EQ(QDir(install).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"kalotrix", "kalotrix-updater"}));
 }

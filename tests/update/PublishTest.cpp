@@ -1,22 +1,19 @@
 #include "publish/Publisher.h"
+#include "support/Requirement.h"
+#include "support/TempDir.h"
 #include "update/FileHash.h"
 #include "update/UnzipArchive.h"
 #include "update/UpdateManifest.h"
 #include "update/UpdatePackage.h"
 #include "update/UpdateSignature.h"
 #include "update/VersionInfo.h"
-
-#include "support/Requirement.h"
-#include "support/TempDir.h"
 #include "UpdateTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,9 +24,8 @@ protected:
     static void SetUpTestSuite()
     {
         stageDir = new TempDir;
-        installed = QProcess::execute(QStringLiteral("cmake"),
-                                      {"--install", KALOTRIX_BUILD_DIR, "--prefix", stageDir->path(), "--strip"}) ==
-                    0;
+        installed = QProcess::execute(QStringLiteral("cmake"), {"--install", KALOTRIX_BUILD_DIR, "--prefix",
+                                                                stageDir->path(), "--strip"}) == 0;
     }
     static void TearDownTestSuite()
     {

@@ -4,10 +4,9 @@
 #include "UpdateTestSupport.h"
 #include "ZipBuilder.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
-
-#include <gtest/gtest.h>
 #include <zip.h>
 
 namespace {
@@ -19,7 +18,8 @@ protected:
     QString work() const { return dir.file("work"); }
     QStringList rootEntries() const
     {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
     QStringList workEntries() const
     {
@@ -98,8 +98,9 @@ TEST_F(UnzipArchiveTest, EveryFileLandsInTheFolderUnderItsBareNameReplacingOldOn
 TEST_F(UnzipArchiveTest, HostileArchivesWriteNothingAndSayWhy)
 {
     ZipBuilder::Entry bomb{"bomb", "\x03\x00", 1u << 30, 0, true, 0100644};
-    ZipBuilder::Entry liar{"liar", ZipBuilder::deflatedZeros(8 << 20), 1000,
-                           ZipBuilder::crc(QByteArray(1000, '\0')), true, 0100644};
+    ZipBuilder::Entry liar{"liar", ZipBuilder::deflatedZeros(8 << 20),
+                           1000,   ZipBuilder::crc(QByteArray(1000, '\0')),
+                           true,   0100644};
     ZipBuilder many;
     for (int i = 0; i < 2000; ++i)
         many.add("f" + QByteArray::number(i), "x");

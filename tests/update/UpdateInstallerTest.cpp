@@ -1,14 +1,12 @@
-#include "update/FileHash.h"
 #include "update/UpdateInstaller.h"
 
 #include "support/TempDir.h"
-
-#include <QDir>
-#include <QFileInfo>
-
-#include <sys/stat.h>
+#include "update/FileHash.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,13 +57,14 @@ protected:
 TEST_F(UpdateInstallerTest, InstallsTheSetWithModesAndLeavesNothingBehind)
 {
     const auto m = manifestOf({{"kalotrix", "#!/bin/sh\nnew\n"},
-                               {"kalotrix-updater", "\x7f" "ELF new updater"},
+                               {"kalotrix-updater", "\x7f"
+                                                    "ELF new updater"},
                                {"README", "text"},
                                {"libhelper.so", "helper"}},
                               "libhelper.so");
     ASSERT_TRUE(installer.install(work, m)) << installer.error().toStdString();
     EXPECT_EQ(TempDir::read(bin + "/kalotrix"), "#!/bin/sh\nnew\n");
-    EXPECT_EQ(modeOf(bin + "/kalotrix"), 0750u); // the mode of the file it replaces
+    EXPECT_EQ(modeOf(bin + "/kalotrix"), 0750u);         // the mode of the file it replaces
     EXPECT_EQ(modeOf(bin + "/kalotrix-updater"), 0755u); // a new program
     EXPECT_EQ(modeOf(bin + "/README"), 0644u);
     EXPECT_EQ(TempDir::read(lib + "/libhelper.so"), "helper");

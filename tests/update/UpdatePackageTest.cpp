@@ -1,20 +1,18 @@
-#include "update/UpdateManifest.h"
 #include "update/UpdatePackage.h"
+
+#include "support/TempDir.h"
+#include "update/UpdateManifest.h"
 #include "update/UpdateSignature.h"
 #include "update/UpdateTexts.h"
 #include "update/UpdateWorkFolder.h"
-
-#include "support/TempDir.h"
 #include "UpdateTestSupport.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,7 +28,8 @@ protected:
     {
         return UpdateTestSupport::encryptedZip(
             {{"kalotrix", UpdateTestSupport::programWithVersion("Kalotrix", major, minor, revision)},
-             {"kalotrix-updater", UpdateTestSupport::programWithVersion("KalotrixUpdater", major, minor, revision)},
+             {"kalotrix-updater",
+              UpdateTestSupport::programWithVersion("KalotrixUpdater", major, minor, revision)},
              {"libhelper.so", "helper"}},
             "kT4+wZ9!q");
     }
@@ -110,20 +109,23 @@ TEST_F(UpdatePackageTest, RefusedArchivesAreNeverExtracted)
         QString error;
     } cases[] = {
         {"one byte changed", input(changed, signature), UpdateTexts::notVerified()},
-        {"another key", input(archive, UpdateSignature::sign(archive, other.secretKey)), UpdateTexts::notVerified()},
+        {"another key", input(archive, UpdateSignature::sign(archive, other.secretKey)),
+         UpdateTexts::notVerified()},
         {"no signature", input(archive, {}), UpdateTexts::notVerified()},
         {"a server page", input(archive, "<!DOCTYPE html>"), UpdateTexts::notVerified()},
         {"an older release", input(older, UpdateSignature::sign(older, key.secretKey)),
          "Das Update enthält keine neuere Version (1.5.2)."},
         {"the running release", input(same, UpdateSignature::sign(same, key.secretKey)),
          "Das Update enthält keine neuere Version (1.5.3)."},
-        {"empty key", [&] {
+        {"empty key",
+         [&] {
              auto in = input(archive, signature);
              in.publicKey.clear();
              return in;
          }(),
          UpdateTexts::notVerified()},
-        {"system file with a path", [&] {
+        {"system file with a path",
+         [&] {
              auto in = input(archive, signature);
              in.systemFile = "../../lib/libc.so";
              return in;
@@ -153,7 +155,8 @@ TEST(UpdateSignatureTest, SignatureIsOneBase64Line)
     EXPECT_EQ(sig.count('\n'), 1);
     EXPECT_FALSE(sig.startsWith("<!"));
     EXPECT_TRUE(UpdateSignature::verify("message", sig, QString::fromLatin1(key.publicKey)));
-    EXPECT_TRUE(UpdateSignature::verify("message", sig.trimmed() + "\r\n", QString::fromLatin1(key.publicKey)));
+    EXPECT_TRUE(
+        UpdateSignature::verify("message", sig.trimmed() + "\r\n", QString::fromLatin1(key.publicKey)));
     EXPECT_FALSE(UpdateSignature::verify("messagE", sig, QString::fromLatin1(key.publicKey)));
     EXPECT_FALSE(UpdateSignature::verify("message", sig, "not a key"));
     EXPECT_TRUE(UpdateSignature::sign("message", "not a key").isEmpty());

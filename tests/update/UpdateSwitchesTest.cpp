@@ -8,17 +8,19 @@
 TEST(UpdateSwitchesTest, TheTwoSwitchesExcludeEachOther)
 {
     using A = MessageService::Answer;
-    const QString localText = "'Automatisches Update (lokal)' kann nicht zusammen mit 'Automatisches Update "
-                              "(Internet)' verwendet werden.\nEs wird empfohlen, Kalotrix über das Internet zu "
-                              "aktualisieren.\n\nMöchten Sie wirklich das Internet-Update deaktivieren und "
-                              "stattdessen das lokale Update verwenden?";
-    const QString internetText = "'Automatisches Update (Internet)' kann nicht zusammen mit 'Automatisches "
-                                 "Update (lokal)' verwendet werden.\nKalotrix deaktiviert jetzt das lokale Update "
-                                 "und aktiviert das Internet-Update.";
+    const QString localText =
+        "'Automatisches Update (lokal)' kann nicht zusammen mit 'Automatisches Update "
+        "(Internet)' verwendet werden.\nEs wird empfohlen, Kalotrix über das Internet zu "
+        "aktualisieren.\n\nMöchten Sie wirklich das Internet-Update deaktivieren und "
+        "stattdessen das lokale Update verwenden?";
+    const QString internetText =
+        "'Automatisches Update (Internet)' kann nicht zusammen mit 'Automatisches "
+        "Update (lokal)' verwendet werden.\nKalotrix deaktiviert jetzt das lokale Update "
+        "und aktiviert das Internet-Update.";
     const struct
     {
         const char* what;
-        bool local; // the entry clicked
+        bool local;                       // the entry clicked
         QString autoUpdate, autoInternet; // stored before
         QList<A> answers;
         QString asked;

@@ -4,10 +4,9 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
-
 #include <zip.h>
 
 namespace UpdateTestSupport {

@@ -1,10 +1,10 @@
+#include "support/TempDir.h"
 #include "update/FileHash.h"
 #include "update/UpdateInstaller.h"
 #include "update/UpdateManifest.h"
-
-#include "support/TempDir.h"
 #include "UpdateTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -14,11 +14,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <signal.h>
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -165,13 +162,14 @@ TEST_F(UpdaterKillTest, KilledAtRandomTheSetIsOldOrNewAfterTheNextRun)
         // again when its work folder is still there).
         runUpdater();
         const Set now = installed();
-        ASSERT_TRUE(now == before || now == after) << "run " << i << ": " << QStringList(now.keys()).join(' ').toStdString();
+        ASSERT_TRUE(now == before || now == after)
+            << "run " << i << ": " << QStringList(now.keys()).join(' ').toStdString();
         ASSERT_TRUE(QFileInfo(root + "/bin/kalotrix").isExecutable()) << i;
         (now == before ? olds : news)++;
     }
     RecordProperty("journals", journals);
-    std::printf("one run %lld us; kills that left a journal: %d; old sets %d, new sets %d\n", full, journals, olds,
-                news);
+    std::printf("one run %lld us; kills that left a journal: %d; old sets %d, new sets %d\n", full, journals,
+                olds, news);
     // The kills must have hit the installation itself, not only the start.
     EXPECT_GT(journals, 0);
 }

@@ -1,7 +1,7 @@
-#include "update/VersionBlock.h"
 #include "update/VersionInfo.h"
 
 #include "support/TempDir.h"
+#include "update/VersionBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,11 @@ QByteArray blockBytes(const VersionBlock::Fields& f)
 // information's signature, as an ELF file may.
 QByteArray inFile(const QByteArray& block)
 {
-    QByteArray code = QByteArray("\x7f" "ELF") + QByteArray(61, '\x90');
+    QByteArray code = QByteArray("\x7f"
+                                 "ELF") +
+                      QByteArray(61, '\x90');
     code += QByteArray("\xbd\x04\xef\xfe\x09\x00\x09\x00\x09\x00\x09\x00", 12); // signature, version 9.9.9.9
-    code += QByteArray(7, '\xcc'); // any alignment
+    code += QByteArray(7, '\xcc');                                              // any alignment
     return code + block + QByteArray(100, '\x00') + "trailing";
 }
 
@@ -30,8 +32,9 @@ TEST(VersionInfoTest, CraftedBlocks)
     using L = VersionBlock::Layout;
     // A single-byte block whose ProductName value runs straight into the next key.
     QByteArray tight = QByteArray("\x00\x00\x00\x00", 4) + "StringFileInfo" + QByteArray(2, '\0') +
-                       QByteArray("\x14\x00\x08\x00", 4) + "ProductName" + '\0' + "Kalo" + QByteArray("\x1c\x00\x06\x00", 4) +
-                       "ProductVersion" + '\0' + "1.5.4" + QByteArray(8, '\0');
+                       QByteArray("\x14\x00\x08\x00", 4) + "ProductName" + '\0' + "Kalo" +
+                       QByteArray("\x1c\x00\x06\x00", 4) + "ProductVersion" + '\0' + "1.5.4" +
+                       QByteArray(8, '\0');
     const struct
     {
         const char* what;
@@ -46,14 +49,17 @@ TEST(VersionInfoTest, CraftedBlocks)
          "Kalotrix", 1, 5, 9, 3, "1.5.3"},
         {"utf-16 updater", inFile(blockBytes({"KalotrixUpdater", 2, 0, 0, 12, "Update", "u", L::Utf16})),
          "KalotrixUpdater", 2, 0, 0, 12, "2.0.12"},
-        {"utf-16 odd name", inFile(blockBytes({"Kalotri", 1, 6, 0, 0, "x", "x", L::Utf16})), "Kalotri", 1, 6, 0, 0,
-         "1.6.0"},
-        {"single-byte", inFile(blockBytes({"Kalotrix", 1, 5, 0, 4, "Kalotrix", "k", L::SingleByte})), "Kalotrix", 1,
-         5, 0, 4, "1.5.4"},
-        {"single-byte, 3 characters", inFile(blockBytes({"Kal", 1, 5, 0, 4, "K", "k", L::SingleByte})), "Kal", 1, 5,
-         0, 4, "1.5.4"},
+        {"utf-16 odd name", inFile(blockBytes({"Kalotri", 1, 6, 0, 0, "x", "x", L::Utf16})), "Kalotri", 1, 6,
+         0, 0, "1.6.0"},
+        {"single-byte", inFile(blockBytes({"Kalotrix", 1, 5, 0, 4, "Kalotrix", "k", L::SingleByte})),
+         "Kalotrix", 1, 5, 0, 4, "1.5.4"},
+        {"single-byte, 3 characters", inFile(blockBytes({"Kal", 1, 5, 0, 4, "K", "k", L::SingleByte})), "Kal",
+         1, 5, 0, 4, "1.5.4"},
         {"single-byte, value then ProductVersion", tight, "Kalo", -1, 0, 0, 0, ""},
-        {"no version information", QByteArray("\x7f" "ELF plain program \xbd\x04\xef\xfe"), "", -1, 0, 0, 0, ""},
+        {"no version information",
+         QByteArray("\x7f"
+                    "ELF plain program \xbd\x04\xef\xfe"),
+         "", -1, 0, 0, 0, ""},
         {"empty", QByteArray(), "", -1, 0, 0, 0, ""},
     };
     for (const auto& c : cases) {
@@ -80,9 +86,9 @@ TEST(VersionInfoTest, NewerIsDecidedByMajorMinorAndRevision)
     EXPECT_TRUE((ProgramVersion{2, 0, 0} > running));
     EXPECT_FALSE((ProgramVersion{1, 4, 9} > running));
     EXPECT_EQ(ProgramVersion::current().text(), QStringLiteral("%1.%2.%3")
-                                                     .arg(KALOTRIX_VERSION_MAJOR)
-                                                     .arg(KALOTRIX_VERSION_MINOR)
-                                                     .arg(KALOTRIX_VERSION_PATCH));
+                                                    .arg(KALOTRIX_VERSION_MAJOR)
+                                                    .arg(KALOTRIX_VERSION_MINOR)
+                                                    .arg(KALOTRIX_VERSION_PATCH));
 }
 
 TEST(VersionInfoTest, ReadsFilesAndMissingOnes)

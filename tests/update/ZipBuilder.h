@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-
 #include <zlib.h>
 
 // Writes zip archives byte by byte, so that tests can say anything a hostile
@@ -13,11 +12,11 @@ public:
     struct Entry
     {
         QByteArray name;
-        QByteArray data;              // as stored (deflated when `deflated`)
-        quint32 size = 0;             // the declared uncompressed size
+        QByteArray data;  // as stored (deflated when `deflated`)
+        quint32 size = 0; // the declared uncompressed size
         quint32 crc = 0;
         bool deflated = false;
-        quint32 unixMode = 0100644;   // type and permission bits
+        quint32 unixMode = 0100644; // type and permission bits
     };
 
     // A stored entry of `content`, declared honestly.
