@@ -12,10 +12,17 @@
 #include "dialogs/FrmConfig.h"
 #include "dialogs/FrmInput.h"
 #include "dialogs/FrmWecker.h"
+#include "platform/AppPaths.h"
+#include "platform/InstallLocation.h"
 #include "platform/SingleInstance.h"
+#include "update/LocalUpdate.h"
+#include "update/UpdateInstaller.h"
+#include "update/UpdateSwitches.h"
 #include "widgets/ProBar.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent), m_clock(clock), m_settings(settings), m_options(std::move(options)),
@@ -57,6 +64,7 @@ bool Kalotrix::Load()
         m_loading = false;
         return false;
     }
+    resumeInterruptedUpdate();
 
     // Beyond 546 minutes the tick count would leave its 16-bit range.
     st.AutoSaveTicks = m_settings.read(SettingsKeys::AutoSaveInterval) * 60;
@@ -149,6 +157,9 @@ bool Kalotrix::Load()
 
     st.FontColor = QString::number(m_settings.read(SettingsKeys::FontColor));
     m_main->ChangeFontColor();
+
+    if (!runLocalUpdate())
+        return abortLoad();
 
     m_tray = std::make_unique<TrayIcon>(m_state, m_clock, *m_main);
     connect(m_main.get(), &FrmMain::trayTextChanged, m_tray.get(),
@@ -321,4 +332,50 @@ void Kalotrix::openAlarmDialog()
 {
     m_wecker = new FrmWecker(*m_main, m_state, m_settings, m_windows.AlarmFormState);
     m_wecker->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+QString Kalotrix::installDir() const
+{
+    return m_options.installDir.isEmpty() ? AppPaths::installDir() : m_options.installDir;
+}
+
+void Kalotrix::resumeInterruptedUpdate()
+{
+    // An update cut off by a crash is finished or undone before the program
+    // uses its files; the updater holds our lock while it installs.
+    const QString logPath = QDir(m_options.dataDir).filePath(QStringLiteral("kalotrix-updater.log"));
+    UpdateInstaller installer(installDir(), InstallLocation::libraryDir(installDir()), [this, logPath](const QString& text) {
+        QFile f(logPath);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+            f.write((m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + text + u'\n').toUtf8());
+    });
+    if (installer.journalExists())
+        installer.resume();
+}
+
+bool Kalotrix::runLocalUpdate()
+{
+    m_updateSwitches = std::make_unique<UpdateSwitches>(m_settings, messages());
+    connect(m_main->action(QStringLiteral("MnuAutoUpdate")), &QAction::triggered, this,
+            [this] { m_updateSwitches->MnuAutoUpdate(); });
+    connect(m_main->action(QStringLiteral("MnuAutoInternetUpdate")), &QAction::triggered, this,
+            [this] { m_updateSwitches->MnuAutoInternetUpdate(); });
+    connect(m_main.get(), &FrmMain::menuAboutToShow, this, [this] {
+        m_main->action(QStringLiteral("MnuAutoUpdate"))->setChecked(m_updateSwitches->autoUpdate() != 0);
+        m_main->action(QStringLiteral("MnuAutoInternetUpdate"))
+            ->setChecked(m_updateSwitches->autoInternetUpdate() != 0);
+    });
+
+    LocalUpdate local({m_settings, messages(), m_options.dataDir, installDir(), m_options.startUpdater});
+    if (!m_settings.readText(SettingsKeys::UpdatePath).isEmpty()) {
+        m_main->action(QStringLiteral("MnuAutoUpdate"))->setVisible(local.folderExists());
+        m_updateSwitches->readAutoUpdate();
+        if (m_updateSwitches->autoUpdate() == 1 && local.offersProgram() &&
+            local.CheckVersion() == LocalUpdate::Outcome::EndProgram)
+            return false;
+        if (m_exitRequested)
+            return false;
+    }
+    m_updateSwitches->readAutoInternetUpdate();
+    return true;
 }

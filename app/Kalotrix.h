@@ -8,6 +8,7 @@
 #include "platform/QtMessageService.h"
 #include "platform/QtSoundService.h"
 #include "timelog/LogWriter.h"
+#include "update/UpdaterLauncher.h"
 #include "widgets/OpenWindows.h"
 
 #include <memory>
@@ -25,6 +26,7 @@ class SatelliteWindow;
 class SingleInstance;
 class SplashNotice;
 class TrayIcon;
+class UpdateSwitches;
 
 // The program: owns the shared state and the services, and runs the start-up
 // and exit sequences around the clock window.
@@ -42,6 +44,8 @@ public:
         // Empty: message boxes owned by the clock.
         MessageService* messages = nullptr;
         AnalysisDialogs* analysisDialogs = nullptr; // empty: the analysis window's own boxes and dialogs
+        QString installDir;                     // the program's folder; empty: this program's
+        UpdaterLauncher::Starter startUpdater;  // empty: detached
     };
 
     Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent = nullptr);
@@ -65,6 +69,7 @@ public:
     TrayIcon* trayIcon() { return m_tray.get(); }
     Autostart& autostart() { return m_autostart; }
     LogWriter& log() { return m_log; }
+    UpdateSwitches* updateSwitches() { return m_updateSwitches.get(); }
     WorkdayModel& model() { return m_model; }
     // The open dialogs, or null.
     FrmInput* wizard() const;
@@ -86,6 +91,10 @@ private:
     void saveWindowPlace();
     void openAlarmDialog();
     QList<SatelliteWindow*> loadedSatellites() const;
+    QString installDir() const;
+    void resumeInterruptedUpdate();
+    // The local update's start-up steps; false when the program must end.
+    bool runLocalUpdate();
 
     const Clock& m_clock;
     SettingsStore& m_settings;
@@ -103,6 +112,7 @@ private:
     std::unique_ptr<FrmMain> m_main;
     std::unique_ptr<ClockTick> m_tick;
     std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<UpdateSwitches> m_updateSwitches;
     QPointer<FrmInput> m_wizard;
     QPointer<FrmConfig> m_config;
     QPointer<FrmWecker> m_wecker;

@@ -190,12 +190,16 @@ void FrmMain::buildMenu()
         &QAction::triggered, this, [this] { m_s.autostart.toggle(); });
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuOnTop"), QStringLiteral("Immer im Vordergrund"), true),
             &QAction::triggered, this, &FrmMain::MnuOnTop);
-    connect(
-        addAction(&m_mnuPopup, QStringLiteral("MnuMeldung"), QStringLiteral("Meldung bei Feierabend"), true),
-        &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Meldung, m_s.state.Meldung); });
-    connect(
-        addAction(&m_mnuPopup, QStringLiteral("MnuSignal"), QStringLiteral("Signalton bei Feierabend"), true),
-        &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Signal, m_s.state.Signal); });
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuMeldung"), QStringLiteral("Meldung bei Feierabend"), true),
+            &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Meldung, m_s.state.Meldung); });
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuSignal"), QStringLiteral("Signalton bei Feierabend"), true),
+            &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Signal, m_s.state.Signal); });
+    // The program wires the update switches; the local one shows only when
+    // start-up finds the update folder.
+    addAction(&m_mnuPopup, QStringLiteral("MnuAutoUpdate"), QStringLiteral("Automatisches Update (lokal)"), true)
+        ->setVisible(false);
+    addAction(&m_mnuPopup, QStringLiteral("MnuAutoInternetUpdate"), QStringLiteral("Automatisches Update (Internet)"),
+              true);
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn7"));
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuBeenden"), QStringLiteral("Beenden")),
             &QAction::triggered, this, &FrmMain::quitRequested);

@@ -14,4 +14,9 @@ public:
     virtual Answer askYesNoCancel(const QString& text, Icon icon = Icon::Question) = 0;
     virtual Answer askYesNo(const QString& text, Icon icon = Icon::Question) = 0;
     virtual void inform(const QString& text, Icon icon = Icon::Information) = 0;
+    // OK (Yes) or Cancel; services without such a box ask yes or no.
+    virtual Answer askOkCancel(const QString& text, Icon icon = Icon::Warning)
+    {
+        return askYesNo(text, icon) == Answer::Yes ? Answer::Yes : Answer::Cancel;
+    }
 };

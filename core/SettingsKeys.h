@@ -81,4 +81,15 @@ inline constexpr SettingKey Homepage{"Homepage", T::Text, 0, "https://www.kalotr
 inline constexpr SettingKey FirstStart{"FirstStart", T::Byte, 1};
 inline constexpr SettingKey ErrorCheck{"ErrorCheck", T::Int32, 1};             // 0 while running
 
+// Updates
+inline constexpr SettingKey UpdatePath{"UpdatePath", T::Text, 0, ""};          // folder of the local update
+inline constexpr SettingKey AutoUpdate{"AutoUpdate", T::Byte, 0};
+inline constexpr SettingKey AutoInternetUpdate{"AutoInternetUpdate", T::Byte, 0};
+inline constexpr SettingKey UpdateVersion{"UpdateVersion", T::Text, 0, ""};    // the local version last offered
+// Ed25519 key (base64) that update archives and local folders are signed with;
+// empty refuses every update.
+inline constexpr SettingKey UpdatePublicKey{"UpdatePublicKey", T::Text, 0, ""};
+// The server's Update.zip is encrypted with it; the signature is what protects it.
+inline constexpr SettingKey ArchivePassword{"ArchivePassword", T::Text, 0, "kT4+wZ9!q"};
+
 } // namespace SettingsKeys

@@ -58,3 +58,11 @@ void QtMessageService::inform(const QString& text, Icon icon)
     QMessageBox box(QtMessageService::boxIcon(icon), QStringLiteral("Kalotrix"), text, QMessageBox::Ok, m_owner);
     box.exec();
 }
+
+MessageService::Answer QtMessageService::askOkCancel(const QString& text, Icon icon)
+{
+    QMessageBox box(QtMessageService::boxIcon(icon), QStringLiteral("Kalotrix"), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, m_owner);
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    return box.exec() == QMessageBox::Ok ? Answer::Yes : Answer::Cancel;
+}

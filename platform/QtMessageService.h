@@ -16,6 +16,7 @@ public:
     Answer askYesNoCancel(const QString& text, Icon icon = Icon::Question) override;
     Answer askYesNo(const QString& text, Icon icon = Icon::Question) override;
     void inform(const QString& text, Icon icon = Icon::Information) override;
+    Answer askOkCancel(const QString& text, Icon icon = Icon::Warning) override;
 
     static QMessageBox::Icon boxIcon(Icon icon);
 

@@ -14,6 +14,7 @@ public:
 
     // False when another running instance holds the lock.
     bool tryLock();
+    void unlock() { m_lock.unlock(); }
     QString path() const { return m_path; }
 
     // The user's own lock, which no other user can hold or replace: in

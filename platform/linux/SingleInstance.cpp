@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,5 +61,18 @@ SingleInstance::SingleInstance(const QString& lockPath)
 
 bool SingleInstance::tryLock()
 {
+    if (m_lock.tryLock(0))
+        return true;
+    // A holder killed while it wrote the lock leaves a file that names no
+    // process, which QLockFile never takes for stale. A live holder names
+    // itself within moments.
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (m_lock.error() != QLockFile::LockFailedError || m_lock.getLockInfo(&pid, &host, &app))
+        return false;
+    QThread::msleep(100);
+    if (m_lock.getLockInfo(&pid, &host, &app) || !m_lock.removeStaleLockFile())
+        return false;
     return m_lock.tryLock(0);
 }

@@ -1,0 +1,294 @@
+#include "app/Kalotrix.h"
+#include "clock/FrmMain.h"
+#include "core/MemorySettingsStore.h"
+#include "platform/SingleInstance.h"
+#include "publish/Publisher.h"
+#include "support/FakeClock.h"
+#include "support/FakeMessages.h"
+#include "support/Requirement.h"
+#include "support/TempDir.h"
+#include "update/FileHash.h"
+#include "update/UpdateSignature.h"
+#include "update/UpdateTexts.h"
+#include "UpdateTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QThread>
+#include <signal.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kQuestion = "Es gibt eine neue Version von Kalotrix. Möchten Sie das Update installieren?";
+
+// The running program (this build, stripped) in an install folder, and a
+// local update folder with a newer one, made by the publishing command.
+class LocalUpdateTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        files = new TempDir;
+        ok = UpdateTestSupport::stripInto(KALOTRIX_BIN, files->file("old/kalotrix")) &&
+             UpdateTestSupport::stripInto(KALOTRIX_UPDATER_BIN, files->file("old/kalotrix-updater"));
+        QByteArray program = TempDir::read(files->file("old/kalotrix"));
+        ok = ok && UpdateTestSupport::setVersion(program, KALOTRIX_VERSION_MAJOR, KALOTRIX_VERSION_MINOR,
+                                                 KALOTRIX_VERSION_PATCH + 1);
+        QDir().mkpath(files->file("stage/bin"));
+        ok = ok && TempDir::write(files->file("stage/bin/kalotrix"), program) &&
+             QFile::copy(files->file("old/kalotrix-updater"), files->file("stage/bin/kalotrix-updater"));
+        key = UpdateSignature::generateKeyPair();
+        QString error;
+        ok = ok &&
+             Publisher::publish(
+                 {files->path() + "/stage", files->path() + "/out", key.secretKey, "pw", {}, {}, {}}, &error);
+    }
+    static void TearDownTestSuite()
+    {
+        delete files;
+        files = nullptr;
+    }
+
+    LocalUpdateTest()
+    {
+        QDir().mkpath(install);
+        for (const char* name : {"kalotrix", "kalotrix-updater"}) {
+            QFile::copy(files->file(QStringLiteral("old/") + name), install + '/' + name);
+            ::chmod(QFile::encodeName(install + '/' + name).constData(), 0755);
+        }
+        copyLocal();
+        settings.Save("FirstStart", "0");
+        settings.Save("UpdatePath", local);
+        settings.Save("AutoUpdate", "1");
+        settings.Save("UpdatePublicKey", QString::fromLatin1(key.publicKey));
+    }
+    ~LocalUpdateTest() override { ::chmod(QFile::encodeName(install).constData(), 0755); }
+
+    void copyLocal()
+    {
+        QDir(local).removeRecursively();
+        QDir().mkpath(local);
+        for (const QString& name : QDir(files->file("out/local")).entryList(QDir::Files))
+            QFile::copy(files->file("out/local/" + name), local + '/' + name);
+    }
+
+    std::unique_ptr<Kalotrix> start(bool* loaded = nullptr, UpdaterLauncher::Starter starter = {})
+    {
+        Kalotrix::Options options{dir.file("data"),      false,    lockPath, "/usr/bin/kalotrix",
+                                  dir.file("autostart"), &messages};
+        options.installDir = install;
+        options.startUpdater = starter ? starter : [this](const QString& updater, const QString& folder) {
+            started << updater << folder;
+            return true;
+        };
+        auto app = std::make_unique<Kalotrix>(clock, settings, options);
+        const bool result = app->Load();
+        if (loaded)
+            *loaded = result;
+        return app;
+    }
+    QStringList workFolders() const
+    {
+        return QDir(dir.file("data")).entryList({"$temp*"}, QDir::Dirs | QDir::Hidden);
+    }
+    QString newVersion() const
+    {
+        return QStringLiteral("%1.%2.%3")
+            .arg(KALOTRIX_VERSION_MAJOR)
+            .arg(KALOTRIX_VERSION_MINOR)
+            .arg(KALOTRIX_VERSION_PATCH + 1);
+    }
+
+    static inline TempDir* files = nullptr;
+    static inline bool ok = false;
+    static inline UpdateSignature::KeyPair key;
+    TempDir dir;
+    QString install = dir.file("install/bin");
+    QString local = dir.file("share/kalotrix-update");
+    QString lockPath = dir.file("kalotrix.lock");
+    MemorySettingsStore settings;
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
+    FakeMessages messages;
+    QStringList started;
+};
+
+} // namespace
+
+TEST_F(LocalUpdateTest, NoIsRememberedForThatVersionCancelAsksAgain)
+{
+    ASSERT_TRUE(ok);
+    messages.answers = {MessageService::Answer::Cancel};
+    bool loaded = false;
+    start(&loaded)->Unload();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(messages.asked, QStringList{kQuestion});
+    EXPECT_EQ(settings.Get("UpdateVersion"), "");
+
+    messages.answers = {MessageService::Answer::No};
+    start()->Unload();
+    EXPECT_EQ(messages.asked.size(), 2);
+    EXPECT_EQ(settings.Get("UpdateVersion"), newVersion());
+    start()->Unload();
+    EXPECT_EQ(messages.asked.size(), 2) << "not offered again";
+    EXPECT_TRUE(workFolders().isEmpty());
+    EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_F(LocalUpdateTest, YesStartsTheCopiedUpdaterWithTheProgramFolder)
+{
+    ASSERT_TRUE(ok);
+    messages.answers = {MessageService::Answer::Yes};
+    bool loaded = true;
+    auto app = start(&loaded);
+    EXPECT_FALSE(loaded) << "the program ends";
+    ASSERT_EQ(started.size(), 2);
+    ASSERT_EQ(workFolders().size(), 1);
+    const QString work = dir.file("data/" + workFolders()[0]);
+    EXPECT_EQ(started[0], work + "/kalotrix-updater");
+    EXPECT_EQ(started[1], install);
+    EXPECT_TRUE(QFileInfo::exists(work + "/kalotrix-update.manifest"));
+    EXPECT_TRUE(QFileInfo(started[0]).isExecutable());
+    EXPECT_EQ(FileHash::sha256OfFile(work + "/kalotrix"), FileHash::sha256OfFile(local + "/kalotrix"));
+    EXPECT_EQ(settings.Get("UpdateVersion"), newVersion());
+    EXPECT_EQ(settings.Get("ErrorCheck"), "1") << "closed in order";
+}
+
+TEST_F(LocalUpdateTest, FoldersThatDoNotVerifyGiveNoOffer)
+{
+    ASSERT_TRUE(ok);
+    const auto other = UpdateSignature::generateKeyPair();
+    const struct
+    {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"program changed",
+         [&] {
+             QByteArray b = TempDir::read(local + "/kalotrix");
+             b[b.size() - 10] = char(b[b.size() - 10] ^ 1);
+             QFile::remove(local + "/kalotrix");
+             TempDir::write(local + "/kalotrix", b);
+         }},
+        {"updater changed", [&] { TempDir::write(local + "/kalotrix-updater", "#!/bin/sh\nrm -rf ~\n"); }},
+        {"signed by another key",
+         [&] {
+             TempDir::write(local + "/SHA256SUMS.sig",
+                            UpdateSignature::sign(TempDir::read(local + "/SHA256SUMS"), other.secretKey));
+         }},
+        {"sums without signature", [&] { QFile::remove(local + "/SHA256SUMS.sig"); }},
+        {"sums edited",
+         [&] { TempDir::write(local + "/SHA256SUMS", TempDir::read(local + "/SHA256SUMS") + "\n"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        copyLocal();
+        c.spoil();
+        start()->Unload();
+        EXPECT_TRUE(messages.asked.isEmpty());
+        EXPECT_TRUE(messages.informed.isEmpty());
+        EXPECT_EQ(settings.Get("UpdateVersion"), "");
+        EXPECT_TRUE(workFolders().isEmpty());
+    }
+}
+
+TEST_F(LocalUpdateTest, EmptyKeyRefusesEveryUpdate)
+{
+    ASSERT_TRUE(ok);
+    settings.Save("UpdatePublicKey", "");
+    start()->Unload();
+    EXPECT_TRUE(messages.asked.isEmpty());
+    EXPECT_EQ(messages.informed, QStringList{UpdateTexts::notVerified()});
+    EXPECT_TRUE(workFolders().isEmpty());
+}
+
+TEST_F(LocalUpdateTest, ASystemInstallSaysSoAndWritesNothing)
+{
+    ASSERT_TRUE(ok);
+    ::chmod(QFile::encodeName(install).constData(), 0555);
+    const QStringList before = QDir(install).entryList(QDir::AllEntries | QDir::Hidden);
+    start()->Unload();
+    EXPECT_EQ(messages.informed, QStringList{UpdateTexts::systemInstall()});
+    EXPECT_TRUE(messages.asked.isEmpty());
+    EXPECT_EQ(settings.Get("UpdateVersion"), "");
+    EXPECT_TRUE(workFolders().isEmpty());
+    EXPECT_EQ(QDir(install).entryList(QDir::AllEntries | QDir::Hidden), before);
+}
+
+TEST_F(LocalUpdateTest, TheLocalMenuEntryShowsOnlyWithTheFolder)
+{
+    ASSERT_TRUE(ok);
+    settings.Save("AutoUpdate", "0");
+    auto app = start();
+    EXPECT_TRUE(app->clockWindow()->action("MnuAutoUpdate")->isVisible());
+    EXPECT_TRUE(app->clockWindow()->action("MnuAutoInternetUpdate")->isVisible());
+    app->Unload();
+    app.reset();
+    settings.Save("UpdatePath", "");
+    settings.Save("AutoUpdate", "1");
+    app = start();
+    EXPECT_FALSE(app->clockWindow()->action("MnuAutoUpdate")->isVisible());
+    EXPECT_TRUE(messages.asked.isEmpty());
+    app->Unload();
+    app.reset();
+    settings.Save("UpdatePath", dir.file("nowhere"));
+    app = start();
+    EXPECT_FALSE(app->clockWindow()->action("MnuAutoUpdate")->isVisible());
+}
+
+TEST_F(LocalUpdateTest, YesInstallsAndTheNewVersionStarts)
+{
+    ASSERT_TRUE(ok);
+    // The updater and the new program run in this test's own folders.
+    const QString runtime = dir.file("run");
+    QDir().mkpath(runtime);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("KALOTRIX_HOME", QFile::encodeName(dir.file("data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.file("config")));
+    lockPath = SingleInstance::defaultLockPath(runtime, dir.file("tmp"), dir.file("data"), ::getuid());
+
+    messages.answers = {MessageService::Answer::Yes};
+    bool loaded = true;
+    auto app = start(&loaded, [](const QString& updater, const QString& folder) {
+        return UpdaterLauncher::start(updater, folder);
+    });
+    EXPECT_FALSE(loaded);
+    // The updater waits for our lock, which goes with the program.
+    QThread::msleep(300);
+    EXPECT_NE(FileHash::sha256OfFile(install + "/kalotrix"), FileHash::sha256OfFile(local + "/kalotrix"));
+    app.reset();
+
+    const QByteArray expected = FileHash::sha256OfFile(local + "/kalotrix");
+    qint64 pid = 0;
+    QString exe;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        QLockFile lock(lockPath);
+        QString host, name;
+        if (lock.getLockInfo(&pid, &host, &name) && ::kill(pid_t(pid), 0) == 0) {
+            exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+            if (exe == QDir(install).filePath("kalotrix"))
+                break;
+        }
+        QThread::msleep(50);
+    }
+    ASSERT_EQ(exe, QDir(install).filePath("kalotrix"))
+        << "the new program did not start: "
+        << TempDir::read(dir.file("data/kalotrix-updater.log")).toStdString();
+    ::kill(pid_t(pid), SIGKILL);
+    EXPECT_EQ(FileHash::sha256OfFile(install + "/kalotrix"), expected);
+    EXPECT_TRUE(QFileInfo(install + "/kalotrix").isExecutable());
+    EXPECT_EQ(FileHash::sha256OfFile(install + "/kalotrix-updater"),
+              FileHash::sha256OfFile(local + "/kalotrix-updater"));
+    for (int i = 0; i < 100 && !workFolders().isEmpty(); ++i)
+        QThread::msleep(50);
+    EXPECT_TRUE(workFolders().isEmpty()) << "the work folder is removed";
+    EXPECT_EQ(QDir(install).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"kalotrix", "kalotrix-updater"}));
+}

@@ -1,0 +1,5 @@
+// A program linked with a RUNPATH into a build tree, which a release must refuse.
+int main()
+{
+    return 0;
+}

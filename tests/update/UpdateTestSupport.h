@@ -1,0 +1,88 @@
+#pragma once
+
+#include "update/VersionBlock.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <zip.h>
+
+namespace UpdateTestSupport {
+
+// A stand-in program file carrying version information.
+inline QByteArray programWithVersion(const char* product, int major, int minor, int revision,
+                                     const QByteArray& body = "#!/bin/sh\nexit 0\n")
+{
+    const VersionBlock::Block b = VersionBlock::build({product, std::uint16_t(major), std::uint16_t(minor), 0,
+                                                       std::uint16_t(revision), product, "kalotrix"});
+    return body + "# " + QByteArray(reinterpret_cast<const char*>(b.bytes.data()), qsizetype(b.size)) + '\n';
+}
+
+// An archive written by libzip, every entry encrypted with `password`.
+inline QByteArray encryptedZip(const QList<std::pair<QByteArray, QByteArray>>& files, const char* password,
+                               bool store = false)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(out);
+    zip_t* za = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+    for (const auto& [name, content] : files) {
+        zip_source_t* s = zip_source_buffer(za, content.constData(), zip_uint64_t(content.size()), 0);
+        const zip_int64_t i = zip_file_add(za, name.constData(), s, 0);
+        zip_file_set_encryption(za, zip_uint64_t(i), ZIP_EM_TRAD_PKWARE, password);
+        if (store)
+            zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_STORE, 0);
+    }
+    zip_close(za);
+    zip_source_open(out);
+    zip_source_seek(out, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(out);
+    zip_source_seek(out, 0, SEEK_SET);
+    QByteArray bytes(size, '\0');
+    zip_source_read(out, bytes.data(), zip_uint64_t(size));
+    zip_source_close(out);
+    zip_source_free(out);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+} // namespace UpdateTestSupport
+
+#include "update/VersionInfo.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace UpdateTestSupport {
+
+// Gives a program file another version, as a newer release would carry.
+inline bool setVersion(QByteArray& program, int major, int minor, int revision)
+{
+    const qsizetype at = VersionInfo::fixedInfoOffset(program);
+    if (at < 0)
+        return false;
+    const auto put = [&](qsizetype offset, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            program[at + offset + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    put(8, quint32(major) << 16 | quint32(minor));
+    put(12, quint32(revision));
+    put(16, quint32(major) << 16 | quint32(minor));
+    put(20, quint32(revision));
+    return true;
+}
+
+// A stripped copy of a built program, as an installation holds it.
+inline bool stripInto(const QString& program, const QString& out)
+{
+    const QString strip = QStandardPaths::findExecutable(QStringLiteral("strip"));
+    if (strip.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(out).path());
+    return QProcess::execute(strip, {QStringLiteral("-o"), out, program}) == 0;
+}
+
+} // namespace UpdateTestSupport

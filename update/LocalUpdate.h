@@ -1,0 +1,58 @@
+#pragma once
+
+#include "update/ProgramVersion.h"
+#include "update/UpdaterLauncher.h"
+
+#include <QString>
+
+class MessageService;
+class SettingsStore;
+
+// The update from a folder in the local network (UpdatePath): at start, a
+// newer program there is offered once per version and installed through the
+// updater. The folder's SHA256SUMS must carry a valid signature; the files are
+// copied into a fresh work folder and checked there, since a share may be
+// mounted noexec and may change under us.
+class LocalUpdate
+{
+public:
+    struct Services
+    {
+        SettingsStore& settings;
+        MessageService& messages;
+        QString dataDir;
+        QString installDir;
+        UpdaterLauncher::Starter start; // empty: UpdaterLauncher::start
+    };
+    enum class Outcome
+    {
+        Continue,
+        EndProgram
+    };
+
+    explicit LocalUpdate(Services services);
+
+    // The program file in the update folder; empty without UpdatePath.
+    QString programPath() const;
+    // Whether the update folder exists: the menu shows "Automatisches Update (lokal)".
+    bool folderExists() const;
+    // Whether the folder's program carries the ProductName "Kalotrix".
+    bool offersProgram() const;
+
+    // Compares the folder's program with the running one and offers it.
+    Outcome CheckVersion();
+
+    QString updateVersionText() const { return m_updateVersionText; }
+    bool updateAvailable() const { return m_updateAvailable; }
+
+private:
+    Outcome RunUpdate(const QString& workFolder);
+    // Copies and verifies the folder's files; the work folder, or empty.
+    QString copyVerified(const ProgramVersion& expected);
+    QString path(const QString& name) const;
+
+    Services m_s;
+    ProgramVersion m_running = ProgramVersion::current();
+    QString m_updateVersionText;
+    bool m_updateAvailable = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "update/ProgramVersion.h"
+#include "update/UnzipArchive.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The Internet update's archive, made ready for the updater: its signature
+// checked, extracted into the work folder, its program newer than the running
+// one, and the manifest written. Nothing is extracted before the signature
+// has been checked, and both work on the same bytes.
+namespace UpdatePackage {
+
+struct Result
+{
+    bool ok = false;
+    QString error;          // German, for the user
+    ProgramVersion version; // of the archive's program
+};
+
+struct Input
+{
+    QByteArray archive;   // Update.zip, read once from its file
+    QByteArray signature; // Update.zip.sig
+    QString publicKey;    // UpdatePublicKey
+    QByteArray password;  // ArchivePassword
+    QString systemFile;   // winsysdir.dat: a bare name or empty
+    ProgramVersion running = ProgramVersion::current();
+    UnzipArchive::Limits limits;
+};
+
+Result prepare(const Input& input, const QString& workFolder);
+
+// Reads an archive through an open file descriptor (e.g. of the downloaded
+// Update.zip in the work folder), at most `maxBytes`; empty on failure.
+QByteArray readArchive(int fd, qint64 maxBytes = qint64(512) * 1024 * 1024);
+
+} // namespace UpdatePackage
