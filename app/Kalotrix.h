@@ -5,6 +5,7 @@
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
 #include "platform/Autostart.h"
+#include "platform/QtCommandRunner.h"
 #include "platform/QtMessageService.h"
 #include "platform/QtSoundService.h"
 #include "timelog/LogWriter.h"
@@ -12,10 +13,17 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class AnalysisDialogs;
+class ClockSkin;
 class ClockTick;
+class DesktopWallpaper;
+class EndOfWorkWallpaper;
+class FrmSelect;
+class RootWindowWallpaper;
+class Wallpaper;
 class FrmConfig;
 class FrmInput;
 class FrmMain;
@@ -42,6 +50,10 @@ public:
         // Empty: message boxes owned by the clock.
         MessageService* messages = nullptr;
         AnalysisDialogs* analysisDialogs = nullptr; // empty: the analysis window's own boxes and dialogs
+        // Empty: the wallpaper of the desktop in XDG_CURRENT_DESKTOP.
+        Wallpaper* wallpaper = nullptr;
+        // Empty: the open dialog "Hintergrundbild öffnen".
+        std::function<QString()> openPicture;
     };
 
     Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent = nullptr);
@@ -69,12 +81,18 @@ public:
     FrmInput* wizard() const;
     FrmConfig* configDialog() const;
     FrmWecker* alarmDialog() const;
+    FrmSelect* skinGallery() const;
+    EndOfWorkWallpaper* endOfWorkWallpaper() { return m_endOfWorkWallpaper.get(); }
 
     // "Konfigurationsassistent...", not modal.
     void showWizard();
     // The menu entries "Arbeitszeit" and "Wecker": open the dialog, or close it when it is loaded.
     void toggleConfigDialog();
     void toggleAlarmDialog();
+    // "Skin...", not modal; the entry is disabled while the gallery is open.
+    void showSkinGallery();
+    // Puts the chosen skin on the clock.
+    void LoadWallpaper();
 
 signals:
     void finished();
@@ -85,6 +103,9 @@ private:
     void saveWindowPlace();
     void openAlarmDialog();
     QList<SatelliteWindow*> loadedSatellites() const;
+    void setUpPictures();
+    QString openPicture();
+    bool convertPicture(const QString& source, const QString& destination) const;
 
     const Clock& m_clock;
     SettingsStore& m_settings;
@@ -104,6 +125,12 @@ private:
     QPointer<FrmInput> m_wizard;
     QPointer<FrmConfig> m_config;
     QPointer<FrmWecker> m_wecker;
+    QPointer<FrmSelect> m_select;
+    QtCommandRunner m_commands;
+    std::unique_ptr<RootWindowWallpaper> m_rootWallpaper;
+    std::unique_ptr<DesktopWallpaper> m_desktopWallpaper;
+    std::unique_ptr<EndOfWorkWallpaper> m_endOfWorkWallpaper;
+    std::unique_ptr<ClockSkin> m_skin;
     bool m_unloaded = false;
     bool m_loading = false;
     bool m_exitRequested = false;
