@@ -12,8 +12,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
-#include <QThread>
-#include <QWidget>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -23,11 +21,11 @@ namespace {
 
 // The root window as the X server shows it, and set back to black afterwards,
 // as the other tests on this display know it.
-class RootWindow
+class XRoot
 {
 public:
-    RootWindow() : m_dpy(XOpenDisplay(qgetenv("DISPLAY").constData())) {}
-    ~RootWindow()
+    XRoot() : m_dpy(XOpenDisplay(qgetenv("DISPLAY").constData())) {}
+    ~XRoot()
     {
         if (!m_dpy)
             return;
@@ -44,14 +42,43 @@ public:
         XCloseDisplay(m_dpy);
     }
     bool open() const { return m_dpy != nullptr; }
+    // The root's background at a point: a small window on top of every other,
+    // whose background is its parent's, shows it whatever covers the root there.
     QColor pixel(int x, int y) const
     {
-        XImage* image = XGetImage(m_dpy, DefaultRootWindow(m_dpy), x, y, 1, 1, AllPlanes, ZPixmap);
+        XSetWindowAttributes attrs;
+        attrs.background_pixmap = ParentRelative;
+        attrs.override_redirect = True;
+        const Window probe = XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), x, y, 4, 4, 0, CopyFromParent,
+                                           InputOutput, CopyFromParent, CWBackPixmap | CWOverrideRedirect, &attrs);
+        XMapRaised(m_dpy, probe);
+        XClearWindow(m_dpy, probe);
+        XSync(m_dpy, False);
+        XImage* image = XGetImage(m_dpy, probe, 1, 1, 1, 1, AllPlanes, ZPixmap);
+        XDestroyWindow(m_dpy, probe);
+        XSync(m_dpy, False);
         if (!image)
             return {};
         const unsigned long p = XGetPixel(image, 0, 0);
         XDestroyImage(image);
         return QColor(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff));
+    }
+    // A window of the desktop type, as pcmanfm maps one over the root.
+    Window mapDesktopWindow() const
+    {
+        const Window w = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 900, 40, 40, 0, 0, 0);
+        const Atom type = XInternAtom(m_dpy, "_NET_WM_WINDOW_TYPE", False);
+        const Atom desktop = XInternAtom(m_dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+        XChangeProperty(m_dpy, w, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&desktop),
+                        1);
+        XMapWindow(m_dpy, w);
+        XSync(m_dpy, False);
+        return w;
+    }
+    void destroy(Window w) const
+    {
+        XDestroyWindow(m_dpy, w);
+        XSync(m_dpy, False);
     }
     Pixmap pixmap(Atom property) const
     {
@@ -114,14 +141,16 @@ bool onX11()
 
 } // namespace
 
-TEST(RootWindowWallpaperTest, TheEndOfWorkPutsThePictureOnTheRootWindowOnce)
+// One test: the X server is shared, and a desktop window would stop the picture.
+TEST(RootWindowWallpaperTest, TheEndOfWorkPutsThePictureOnTheRootWindowOnceWhereItIsSeen)
 {
     KALOTRIX_REQUIRE(onX11(), "an X server ($KALOTRIX_TEST_DISPLAY)");
-    RootWindow x;
+    XRoot x;
     ASSERT_TRUE(x.open());
     TempDir dir;
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    ASSERT_TRUE(quadrants(screen).save(dir.file("DesktopWP.bmp"), "BMP"));
+    const QString picture = dir.file("DesktopWP.bmp");
+    ASSERT_TRUE(quadrants(screen).save(picture, "BMP"));
 
     MemorySettingsStore settings;
     WorkdayState state;
@@ -137,45 +166,34 @@ TEST(RootWindowWallpaperTest, TheEndOfWorkPutsThePictureOnTheRootWindowOnce)
     EXPECT_EQ(state.DesktopWPState, 1);
 
     const int w = screen.width() / 4, h = screen.height() / 4;
-    EXPECT_EQ(x.pixel(w, h + 30), QColor(200, 30, 30));
-    EXPECT_EQ(x.pixel(3 * w, h + 30), QColor(30, 200, 30));
+    EXPECT_EQ(x.pixel(w, h), QColor(200, 30, 30));
+    EXPECT_EQ(x.pixel(3 * w, h), QColor(30, 200, 30));
     EXPECT_EQ(x.pixel(w, 3 * h), QColor(30, 30, 200));
     EXPECT_EQ(x.pixel(3 * w, 3 * h), QColor(220, 220, 40));
     // Compositors and terminals find the picture in the root's properties.
     EXPECT_NE(x.pixmap("_XROOTPMAP_ID"), Pixmap(None));
     EXPECT_EQ(x.pixmap("_XROOTPMAP_ID"), x.pixmap("ESETROOT_PMAP_ID"));
-}
 
-TEST(RootWindowWallpaperTest, NobodyWouldSeeItUnderWaylandOrBehindADesktopWindow)
-{
-    KALOTRIX_REQUIRE(onX11(), "an X server ($KALOTRIX_TEST_DISPLAY)");
-    RootWindow x;
-    TempDir dir;
-    const QString picture = dir.file("DesktopWP.bmp");
-    ASSERT_TRUE(quadrants(QSize(64, 64)).save(picture, "BMP"));
+    // A smaller picture covers the screen, scaled.
     RootWindowWallpaper root;
-    bool result = true;
+    ASSERT_TRUE(quadrants(QSize(64, 48)).save(picture, "BMP"));
+    bool result = false;
+    root.show(picture, [&](bool ok) { result = ok; });
+    EXPECT_TRUE(result);
+    EXPECT_EQ(x.pixel(w, h), QColor(200, 30, 30));
+    EXPECT_EQ(x.pixel(3 * w, 3 * h), QColor(220, 220, 40));
 
+    // Nobody would see it under Wayland, or behind a desktop program's window.
     qputenv("WAYLAND_DISPLAY", "wayland-0");
     root.show(picture, [&](bool ok) { result = ok; });
     qunsetenv("WAYLAND_DISPLAY");
     EXPECT_FALSE(result);
-
-    // A desktop program's window over the whole root, as pcmanfm's.
-    QWidget desktop;
-    desktop.setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
-    desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    desktop.show();
-    QCoreApplication::processEvents();
-    for (int i = 0; i < 50 && !RootWindowWallpaper::desktopWindowShown(); ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    ASSERT_TRUE(RootWindowWallpaper::desktopWindowShown());
+    const Window desktop = x.mapDesktopWindow();
+    EXPECT_TRUE(RootWindowWallpaper::desktopWindowShown());
+    result = true;
     root.show(picture, [&](bool ok) { result = ok; });
     EXPECT_FALSE(result);
-    desktop.hide();
-    QCoreApplication::processEvents();
+    x.destroy(desktop);
 
     // An unreadable picture.
     ASSERT_TRUE(TempDir::write(picture, "BM broken"));
