@@ -58,6 +58,10 @@ FrmSelect::FrmSelect(Services services)
     setObjectName(QStringLiteral("FrmSelect"));
     setWindowTitle(QStringLiteral("Skin"));
     setFixedSize(3360 / kTwips, 4200 / kTwips);
+    // The clock's small text size: the captions fit the design's buttons.
+    QFont small = font();
+    small.setPointSizeF(8.25);
+    setFont(small);
     if (m_s.state.OnTop == 1)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
@@ -86,6 +90,13 @@ FrmSelect::FrmSelect(Services services)
     m_cmdApply->setGeometry(twips(2070, 3780, 1185, 330));
     m_cmdApply->setEnabled(false);
     m_cmdApply->setToolTip(QStringLiteral("Skin übernehmen"));
+    // A wide system font widens the buttons leftwards, the right edge staying.
+    const int buttonWidth = std::max({m_cmdOK->width(), m_cmdOK->sizeHint().width(), m_cmdApply->sizeHint().width()});
+    if (buttonWidth > m_cmdApply->width()) {
+        const int right = m_cmdApply->geometry().right(), gap = m_cmdApply->x() - m_cmdOK->geometry().right();
+        m_cmdApply->setGeometry(right + 1 - buttonWidth, m_cmdApply->y(), buttonWidth, m_cmdApply->height());
+        m_cmdOK->setGeometry(m_cmdApply->x() - gap - buttonWidth + 1, m_cmdOK->y(), buttonWidth, m_cmdOK->height());
+    }
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
         Speichern();
         close();
