@@ -1,13 +1,14 @@
 #include "app/Kalotrix.h"
-#include "core/SettingsKeys.h"
 
 #include "analysiswindow/FrmStatistik.h"
 #include "app/SplashNotice.h"
 #include "clock/FrmMain.h"
 #include "clock/FrmPopUp.h"
 #include "clock/PopUpManager.h"
-#include "widgets/ProBar.h"
 #include "clock/TrayIcon.h"
+#include "core/ClockTick.h"
+#include "core/GermanCalendar.h"
+#include "core/SettingsKeys.h"
 #include "dialogs/FrmConfig.h"
 #include "dialogs/FrmInput.h"
 #include "dialogs/FrmWecker.h"
@@ -19,15 +20,16 @@
 #include "platform/DesktopWallpaper.h"
 #include "platform/RootWindowWallpaper.h"
 #include "platform/SingleInstance.h"
+#include "widgets/ProBar.h"
 
 #include <QApplication>
-#include "core/ClockTick.h"
-#include "core/GermanCalendar.h"
 
 Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent), m_clock(clock), m_settings(settings), m_options(std::move(options)),
-      m_model(m_settings, m_clock, m_state, messages()), m_log(m_settings, m_clock, m_state, m_options.dataDir),
-      m_autostart(m_options.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_options.programPath,
+      m_model(m_settings, m_clock, m_state, messages()),
+      m_log(m_settings, m_clock, m_state, m_options.dataDir),
+      m_autostart(m_options.programPath.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                  : m_options.programPath,
                   m_options.autostartFolder)
 {
     connect(&m_model, &WorkdayModel::logEntryDue, &m_log, &LogWriter::WriteLogEntry);
@@ -70,7 +72,8 @@ bool Kalotrix::Load()
     m_autostart.takeOverSystemEntry();
 
     m_popUps = std::make_unique<PopUpManager>(m_state, m_clock);
-    m_main = std::make_unique<FrmMain>(FrmMain::Services{m_clock, m_settings, m_state, m_model, m_log, m_autostart});
+    m_main = std::make_unique<FrmMain>(
+        FrmMain::Services{m_clock, m_settings, m_state, m_model, m_log, m_autostart});
     m_messages.setOwner(m_main.get());
     connect(m_main.get(), &FrmMain::quitRequested, this, [this] {
         Unload();
@@ -166,11 +169,12 @@ bool Kalotrix::Load()
     m_tray->AddTrayIcon(m_settings.readBool(SettingsKeys::FormVisible));
 
     if (m_settings.read(SettingsKeys::ErrorCheck) == 0 && st.LogMode == 1) {
-        m_popUps->ShowPopUp(QStringLiteral("Fehler beim Beenden von Kalotrix"),
-                            QStringLiteral("Kalotrix wurde nach der letzten Sitzung nicht ordnungsgemäß beendet. "
-                                           "Die Daten in Ihrer Logdatei könnten fehlerhaft sein. Bitte überprüfen "
-                                           "Sie, ob die Arbeitszeiten korrekt eingetragen wurden."),
-                            0, true);
+        m_popUps->ShowPopUp(
+            QStringLiteral("Fehler beim Beenden von Kalotrix"),
+            QStringLiteral("Kalotrix wurde nach der letzten Sitzung nicht ordnungsgemäß beendet. "
+                           "Die Daten in Ihrer Logdatei könnten fehlerhaft sein. Bitte überprüfen "
+                           "Sie, ob die Arbeitszeiten korrekt eingetragen wurden."),
+            0, true);
     }
 
     m_tray->setNoFlash(m_settings.read(SettingsKeys::NoFlash) == 1);
@@ -327,7 +331,8 @@ void Kalotrix::setUpPictures()
         wallpaper = m_desktopWallpaper.get();
     }
     m_endOfWorkWallpaper = std::make_unique<EndOfWorkWallpaper>(EndOfWorkWallpaper::Services{
-        m_settings, m_state, *m_popUps, messages(), *wallpaper, m_options.dataDir, [this] { return openPicture(); },
+        m_settings, m_state, *m_popUps, messages(), *wallpaper, m_options.dataDir,
+        [this] { return openPicture(); },
         [this](const QString& source, const QString& target) { return convertPicture(source, target); }});
     m_skin = std::make_unique<ClockSkin>(*m_main, m_settings, m_state, m_options.dataDir);
     connect(m_main.get(), &FrmMain::trayTextChanged, this, [this](const QString&, bool endOfWork) {

@@ -10,11 +10,10 @@
 #include "platform/QtSoundService.h"
 #include "timelog/LogWriter.h"
 
-#include <QObject>
-#include <QPointer>
-
 #include <functional>
 #include <memory>
+#include <QObject>
+#include <QPointer>
 
 class AnalysisDialogs;
 class ClockSkin;

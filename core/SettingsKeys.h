@@ -75,12 +75,13 @@ inline constexpr SettingKey AlarmEnabled{"AlarmEnabled", T::Byte, 0};
 inline constexpr SettingKey AlarmStunden{"AlarmStunden", T::Range, 0, "", 0, 23};
 inline constexpr SettingKey AlarmMinuten{"AlarmMinuten", T::Range, 0, "", 0, 59};
 inline constexpr SettingKey DesktopWP{"DesktopWP", T::Byte, 0};
-// The clock's skin and the wallpaper at the end of work
-inline constexpr SettingKey Wallpaper{"Wallpaper", T::Int16, 1};                // skin slot 1..9; negative = none
-inline constexpr SettingKey ChangeWallpaper{"ChangeWallpaper", T::Byte, 0};     // the next skin at every start
+inline constexpr SettingKey Homepage{"Homepage", T::Text, 0, "https://www.kalotrix.de/"};
+
+// The clock's skin and the wallpaper at the end of work (the switch is DesktopWP)
+inline constexpr SettingKey Wallpaper{"Wallpaper", T::Int16, 1};            // skin slot 1..9; negative = none
+inline constexpr SettingKey ChangeWallpaper{"ChangeWallpaper", T::Byte, 0}; // the next skin at every start
 // The desktop's own wallpaper from before ours, kept until it has been put back.
 inline constexpr SettingKey DesktopWPPrevious{"DesktopWPPrevious", T::Text, 0, ""};
-inline constexpr SettingKey Homepage{"Homepage", T::Text, 0, "https://www.kalotrix.de/"};
 
 // Start-up
 inline constexpr SettingKey FirstStart{"FirstStart", T::Byte, 1};

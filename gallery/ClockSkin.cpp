@@ -16,9 +16,9 @@ ClockSkin::ClockSkin(FrmMain& clock, SettingsStore& settings, const WorkdayState
 
 void ClockSkin::LoadWallpaper()
 {
-    const SkinSlots::Choice choice =
-        SkinSlots::choose(m_settings.read(SettingsKeys::Wallpaper), m_state.ChangeWallpaper == 1,
-                          [this](int slot) { return SkinSlots::IsSkinPicture(SkinSlots::path(m_dataDir, slot)); });
+    const SkinSlots::Choice choice = SkinSlots::choose(
+        m_settings.read(SettingsKeys::Wallpaper), m_state.ChangeWallpaper == 1,
+        [this](int slot) { return SkinSlots::IsSkinPicture(SkinSlots::path(m_dataDir, slot)); });
     switch (choice.kind) {
     case SkinSlots::Choice::NoSkin:
         m_clock.setSkin(QPixmap());

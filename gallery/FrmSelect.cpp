@@ -28,9 +28,9 @@ QRect twips(int left, int top, int width, int height)
 }
 
 // Slot places in the frame, row by row.
-constexpr std::array<QPoint, 9> SlotPlaces = {QPoint(180, 270),   QPoint(1170, 270),  QPoint(2160, 270),
-                                              QPoint(180, 1260),  QPoint(1170, 1260), QPoint(2160, 1260),
-                                              QPoint(180, 2250),  QPoint(1170, 2250), QPoint(2160, 2250)};
+constexpr std::array<QPoint, 9> SlotPlaces = {QPoint(180, 270),  QPoint(1170, 270),  QPoint(2160, 270),
+                                              QPoint(180, 1260), QPoint(1170, 1260), QPoint(2160, 1260),
+                                              QPoint(180, 2250), QPoint(1170, 2250), QPoint(2160, 2250)};
 constexpr int SlotSize = 825;
 // Distances to the clock.
 constexpr int Beside = 300 / kTwips;
@@ -49,9 +49,10 @@ QPixmap loadPicture(const QString& path)
 } // namespace
 
 FrmSelect::FrmSelect(Services services)
-    : QDialog(&services.clock, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                   Qt::WindowCloseButtonHint),
-      m_s(std::move(services)), m_checkWallpaper(new QCheckBox(QStringLiteral("Skin automatisch wechseln"), this)),
+    : QDialog(&services.clock,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_s(std::move(services)),
+      m_checkWallpaper(new QCheckBox(QStringLiteral("Skin automatisch wechseln"), this)),
       m_cmdOK(new QPushButton(QStringLiteral("OK"), this)),
       m_cmdApply(new QPushButton(QStringLiteral("Ü&bernehmen"), this)), m_mnuPopUp(this)
 {
@@ -91,11 +92,13 @@ FrmSelect::FrmSelect(Services services)
     m_cmdApply->setEnabled(false);
     m_cmdApply->setToolTip(QStringLiteral("Skin übernehmen"));
     // A wide system font widens the buttons leftwards, the right edge staying.
-    const int buttonWidth = std::max({m_cmdOK->width(), m_cmdOK->sizeHint().width(), m_cmdApply->sizeHint().width()});
+    const int buttonWidth =
+        std::max({m_cmdOK->width(), m_cmdOK->sizeHint().width(), m_cmdApply->sizeHint().width()});
     if (buttonWidth > m_cmdApply->width()) {
         const int right = m_cmdApply->geometry().right(), gap = m_cmdApply->x() - m_cmdOK->geometry().right();
         m_cmdApply->setGeometry(right + 1 - buttonWidth, m_cmdApply->y(), buttonWidth, m_cmdApply->height());
-        m_cmdOK->setGeometry(m_cmdApply->x() - gap - buttonWidth + 1, m_cmdOK->y(), buttonWidth, m_cmdOK->height());
+        m_cmdOK->setGeometry(m_cmdApply->x() - gap - buttonWidth + 1, m_cmdOK->y(), buttonWidth,
+                             m_cmdOK->height());
     }
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
         Speichern();
@@ -114,8 +117,8 @@ FrmSelect::FrmSelect(Services services)
     };
     connect(add(QStringLiteral("MnuOeffnen"), QStringLiteral("Öffnen...")), &QAction::triggered, this,
             &FrmSelect::MnuOeffnen);
-    connect(add(QStringLiteral("MnuAktualisieren"), QStringLiteral("Aktualisieren")), &QAction::triggered, this,
-            &FrmSelect::Aktualisieren);
+    connect(add(QStringLiteral("MnuAktualisieren"), QStringLiteral("Aktualisieren")), &QAction::triggered,
+            this, &FrmSelect::Aktualisieren);
     m_mnuLoeschen = add(QStringLiteral("MnuLoeschen"), QStringLiteral("Löschen"));
     connect(m_mnuLoeschen, &QAction::triggered, this, &FrmSelect::MnuLoeschen);
     m_mnuPopUp.addSeparator();
@@ -226,8 +229,9 @@ void FrmSelect::slotDoubleClicked(int slot)
 void FrmSelect::slotDropped(int slot, const QList<QUrl>& urls)
 {
     if (urls.size() != 1 || !urls.front().isLocalFile()) {
-        m_s.messages.inform(QStringLiteral("Sie können nur eine einzelne Grafik als Hintergrungbild einfügen."),
-                            MessageService::Icon::Warning);
+        m_s.messages.inform(
+            QStringLiteral("Sie können nur eine einzelne Grafik als Hintergrungbild einfügen."),
+            MessageService::Icon::Warning);
         return;
     }
     const QString file = urls.front().toLocalFile();
@@ -268,9 +272,9 @@ void FrmSelect::MnuLoeschen()
     if (slot < 1 || slot > SkinSlots::Count)
         return;
     const QString path = slotPath(slot);
-    if (m_s.messages.askYesNo(QStringLiteral("Möchten Sie die Datei '%1' endgültig löschen?")
-                                  .arg(SkinSlots::fileName(slot)),
-                              MessageService::Icon::Question) != MessageService::Answer::Yes)
+    if (m_s.messages.askYesNo(
+            QStringLiteral("Möchten Sie die Datei '%1' endgültig löschen?").arg(SkinSlots::fileName(slot)),
+            MessageService::Icon::Question) != MessageService::Answer::Yes)
         return; // declined: the slot stays as it is
     if (!QFile::remove(path))
         return;

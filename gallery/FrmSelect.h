@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QDialog>
-#include <QMenu>
-
 #include <array>
 #include <functional>
+#include <QDialog>
+#include <QMenu>
 
 class MessageService;
 class QCheckBox;

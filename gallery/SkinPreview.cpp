@@ -45,7 +45,8 @@ void SkinPreview::paintEvent(QPaintEvent*)
         p.drawPixmap(r, m_picture);
     }
     // The mark in the selection colour, so that it reads on any picture.
-    const QColor border = marked() ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText);
+    const QColor border =
+        marked() ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText);
     const int w = m_borderWidth;
     p.fillRect(QRect(0, 0, r.width(), w), border);
     p.fillRect(QRect(0, r.height() - w, r.width(), w), border);

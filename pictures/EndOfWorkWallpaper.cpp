@@ -79,8 +79,9 @@ void EndOfWorkWallpaper::MnuDesktopWP()
         if (same || (m_s.convert && m_s.convert(chosen, target)))
             on = 1;
         else
-            m_s.messages.inform(QStringLiteral("Das gewählte Hintergrundbild konnte nicht konfiguriert werden."),
-                                MessageService::Icon::Warning);
+            m_s.messages.inform(
+                QStringLiteral("Das gewählte Hintergrundbild konnte nicht konfiguriert werden."),
+                MessageService::Icon::Warning);
     }
     m_s.settings.SaveSwitch(SettingsKeys::DesktopWP, on == 1);
 }

@@ -1,9 +1,8 @@
 #include "pictures/ImageInfo.h"
 
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
-
-#include <optional>
 
 namespace {
 
@@ -40,7 +39,8 @@ public:
         const auto lo = unsignedWord(pos, bigEndian), hi = unsignedWord(pos + 2, bigEndian);
         if (!lo || !hi)
             return std::nullopt;
-        const std::uint32_t v = bigEndian ? (std::uint32_t(*lo) << 16 | *hi) : (std::uint32_t(*hi) << 16 | *lo);
+        const std::uint32_t v =
+            bigEndian ? (std::uint32_t(*lo) << 16 | *hi) : (std::uint32_t(*hi) << 16 | *lo);
         return static_cast<std::int32_t>(v);
     }
     bool startsWith(std::initializer_list<int> sig) const
@@ -128,12 +128,23 @@ bool ImageInfo::readPng(QByteArrayView data)
         return false;
     qint64 depth = 0;
     switch (*colourType) {
-    case 0: depth = *bitDepth; break;
-    case 2: depth = qint64(*bitDepth) * 3; break;
-    case 3: depth = 8; break;
-    case 4: depth = qint64(*bitDepth) * 2; break;
-    case 6: depth = qint64(*bitDepth) * 4; break;
-    default: return false;
+    case 0:
+        depth = *bitDepth;
+        break;
+    case 2:
+        depth = qint64(*bitDepth) * 3;
+        break;
+    case 3:
+        depth = 8;
+        break;
+    case 4:
+        depth = qint64(*bitDepth) * 2;
+        break;
+    case 6:
+        depth = qint64(*bitDepth) * 4;
+        break;
+    default:
+        return false;
     }
     if (!setDepth(depth))
         return false;
@@ -173,7 +184,8 @@ bool ImageInfo::readBmp(QByteArrayView data)
 bool ImageInfo::readPcx(QByteArrayView data)
 {
     const Bytes d(data);
-    const auto xmin = d.word(4, false), ymin = d.word(6, false), xmax = d.word(8, false), ymax = d.word(10, false);
+    const auto xmin = d.word(4, false), ymin = d.word(6, false), xmax = d.word(8, false),
+               ymax = d.word(10, false);
     const auto bits = d.byte(3), planes = d.byte(65);
     if (!xmin || !ymin || !xmax || !ymax || !bits || !planes)
         return false;
@@ -202,10 +214,17 @@ bool ImageInfo::readTiff(QByteArrayView data, bool be)
             return false;
         std::optional<qint64> value = 0;
         switch (*type) {
-        case 1: value = d.byte(e + 8); break;
-        case 3: value = d.word(e + 8, be); break;
-        case 4: value = d.dword(e + 8, be); break;
-        default: break;
+        case 1:
+            value = d.byte(e + 8);
+            break;
+        case 3:
+            value = d.word(e + 8, be);
+            break;
+        case 4:
+            value = d.dword(e + 8, be);
+            break;
+        default:
+            break;
         }
         if (!value)
             return false;

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <QByteArrayView>
 #include <QString>
-
-#include <cstdint>
 
 // Recognises a picture file by its header and reads its type, size and colour
 // depth without decoding it. Every read is checked against the file's end; a
@@ -11,7 +10,16 @@
 class ImageInfo
 {
 public:
-    enum Type : std::int32_t { Unknown = 0, Gif = 1, Jpeg = 2, Png = 3, Bmp = 4, Pcx = 5, Tiff = 6 };
+    enum Type : std::int32_t
+    {
+        Unknown = 0,
+        Gif = 1,
+        Jpeg = 2,
+        Png = 3,
+        Bmp = 4,
+        Pcx = 5,
+        Tiff = 6
+    };
 
     // Larger files are never read into memory.
     static constexpr qint64 MaxFileSize = 256LL * 1024 * 1024;

@@ -4,16 +4,15 @@
 #include "platform/AppPaths.h"
 #include "timelog/AtomicFile.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 PictureConverter::PictureConverter(QString dataDir, QColor background)

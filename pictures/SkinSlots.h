@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <functional>
+#include <QString>
 
 // The nine skin slots of the clock window: "wallpaper1.bmp" to "wallpaper9.bmp"
 // in the data folder, and which of them the clock wears.
@@ -21,7 +20,12 @@ public:
 
     struct Choice
     {
-        enum Kind { NoSkin, Slot, Keep };
+        enum Kind
+        {
+            NoSkin,
+            Slot,
+            Keep
+        };
         Kind kind = Keep;
         int slot = 0;
     };

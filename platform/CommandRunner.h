@@ -1,10 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 // Runs a desktop command without a shell: the program and each argument are
 // separate, so no text becomes part of a command line. The result comes

@@ -2,10 +2,9 @@
 
 #include "platform/Wallpaper.h"
 
+#include <memory>
 #include <QJsonArray>
 #include <QString>
-
-#include <memory>
 
 class CommandRunner;
 class SettingsStore;
@@ -18,7 +17,15 @@ class SettingsStore;
 class DesktopWallpaper : public Wallpaper
 {
 public:
-    enum class Desktop { Gnome, Cinnamon, Mate, Xfce, Kde, RootWindow };
+    enum class Desktop
+    {
+        Gnome,
+        Cinnamon,
+        Mate,
+        Xfce,
+        Kde,
+        RootWindow
+    };
 
     // The desktop of a XDG_CURRENT_DESKTOP value: its ':'-separated names, in
     // any case, the first known one deciding.

@@ -1,9 +1,8 @@
 #include "platform/QtCommandRunner.h"
 
+#include <memory>
 #include <QProcess>
 #include <QTimer>
-
-#include <memory>
 
 QtCommandRunner::QtCommandRunner(int timeoutMs, QObject* parent) : QObject(parent), m_timeoutMs(timeoutMs) {}
 

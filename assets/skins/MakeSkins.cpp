@@ -1,6 +1,9 @@
 // Draws the example skins shipped in this folder. They are 136 x 136 pixels,
 // dark enough in the middle for the clock's light labels, and the clock shows
 // their top left 115 x 107 pixels. Run: make_skins <this folder>.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -9,10 +12,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-
 namespace {
 
 constexpr int Size = 136;
@@ -20,7 +19,8 @@ constexpr int Size = 136;
 // Deterministic noise, so that every run draws the same pictures.
 double hash(int x, int y, int seed)
 {
-    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(seed) * 2246822519u;
+    std::uint32_t h =
+        std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return double((h ^ (h >> 16)) & 0xffffff) / double(0xffffff);
 }
@@ -38,7 +38,8 @@ double smoothNoise(double x, double y, int seed)
 QColor mix(const QColor& a, const QColor& b, double t)
 {
     t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
                             float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
@@ -68,8 +69,8 @@ QImage abendrot()
     p.setPen(Qt::NoPen);
     p.setBrush(sun);
     p.drawEllipse(QPointF(78, 84), 30, 30);
-    for (const auto& [base, amp, colour] : {std::tuple{86.0, 7.0, QColor(0x3a, 0x1b, 0x3f)},
-                                            std::tuple{97.0, 5.0, QColor(0x22, 0x10, 0x2b)}}) {
+    for (const auto& [base, amp, colour] :
+         {std::tuple{86.0, 7.0, QColor(0x3a, 0x1b, 0x3f)}, std::tuple{97.0, 5.0, QColor(0x22, 0x10, 0x2b)}}) {
         QPainterPath hills;
         hills.moveTo(0, Size);
         for (int x = 0; x <= Size; x += 2)
@@ -100,7 +101,8 @@ QImage nordlicht()
     {
         double y, amp, phase;
         QColor colour;
-    } curtains[] = {{46, 10, 0.3, QColor(40, 220, 140)}, {62, 8, 2.1, QColor(30, 170, 190)},
+    } curtains[] = {{46, 10, 0.3, QColor(40, 220, 140)},
+                    {62, 8, 2.1, QColor(30, 170, 190)},
                     {36, 6, 4.0, QColor(120, 90, 200)}};
     for (const auto& c : curtains) {
         for (int x = 0; x < Size; ++x) {
@@ -127,7 +129,8 @@ QImage schiefer()
     const QColor dark(0x2c, 0x33, 0x3d), light(0x4a, 0x55, 0x63);
     for (int y = 0; y < Size; ++y)
         for (int x = 0; x < Size; ++x) {
-            const double layers = 0.5 + 0.5 * std::sin((x * 0.35 + y) / 9.0 + 3 * smoothNoise(x / 22.0, y / 22.0, 3));
+            const double layers =
+                0.5 + 0.5 * std::sin((x * 0.35 + y) / 9.0 + 3 * smoothNoise(x / 22.0, y / 22.0, 3));
             const double grain = smoothNoise(x / 2.5, y / 2.5, 5) * 0.35;
             image.setPixelColor(x, y, mix(dark, light, 0.1 + 0.55 * layers + grain));
         }
@@ -157,7 +160,8 @@ QImage tiefsee()
         ray.setColorAt(0.0, QColor(200, 240, 255, 60));
         ray.setColorAt(1.0, QColor(200, 240, 255, 0));
         p.setBrush(ray);
-        p.drawPolygon(QPolygonF({QPointF(x, 0), QPointF(x + 9, 0), QPointF(x + 26, Size), QPointF(x + 12, Size)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(x, 0), QPointF(x + 9, 0), QPointF(x + 26, Size), QPointF(x + 12, Size)}));
     }
     for (int i = 0; i < 14; ++i) {
         const double r = 1.2 + 2.6 * hash(i, 1, 33);

@@ -30,7 +30,8 @@ QList<GsettingsKey> gsettingsKeys(Desktop desktop)
                 {schema, QStringLiteral("picture-uri-dark"), true, true}};
     }
     case Desktop::Cinnamon:
-        return {{QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri"), true, false}};
+        return {
+            {QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri"), true, false}};
     case Desktop::Mate:
         return {{QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"), false, false}};
     default:
@@ -237,12 +238,18 @@ DesktopWallpaper::Desktop DesktopWallpaper::desktopOf(const QString& xdgCurrentD
 QString DesktopWallpaper::nameOf(Desktop desktop)
 {
     switch (desktop) {
-    case Desktop::Gnome: return QStringLiteral("gnome");
-    case Desktop::Cinnamon: return QStringLiteral("cinnamon");
-    case Desktop::Mate: return QStringLiteral("mate");
-    case Desktop::Xfce: return QStringLiteral("xfce");
-    case Desktop::Kde: return QStringLiteral("kde");
-    case Desktop::RootWindow: break;
+    case Desktop::Gnome:
+        return QStringLiteral("gnome");
+    case Desktop::Cinnamon:
+        return QStringLiteral("cinnamon");
+    case Desktop::Mate:
+        return QStringLiteral("mate");
+    case Desktop::Xfce:
+        return QStringLiteral("xfce");
+    case Desktop::Kde:
+        return QStringLiteral("kde");
+    case Desktop::RootWindow:
+        break;
     }
     return QStringLiteral("x11");
 }
@@ -263,8 +270,9 @@ QJsonArray DesktopWallpaper::remembered() const
 void DesktopWallpaper::remember(const QJsonArray& entries)
 {
     m_settings.Save(SettingsKeys::DesktopWPPrevious,
-                    entries.isEmpty() ? QString()
-                                      : QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
+                    entries.isEmpty()
+                        ? QString()
+                        : QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
 }
 
 void DesktopWallpaper::show(const QString& picture, std::function<void(bool ok)> done)
@@ -290,7 +298,8 @@ void DesktopWallpaper::show(const QString& picture, std::function<void(bool ok)>
         for (const QJsonValue& f : std::as_const(flow->found)) {
             bool known = false;
             for (const QJsonValue& e : std::as_const(entries))
-                known = known || (field(e, "desktop") == field(f, "desktop") && field(e, "place") == field(f, "place"));
+                known = known || (field(e, "desktop") == field(f, "desktop") &&
+                                  field(e, "place") == field(f, "place"));
             if (!known)
                 entries.append(f);
         }
@@ -299,7 +308,8 @@ void DesktopWallpaper::show(const QString& picture, std::function<void(bool ok)>
     });
 }
 
-void DesktopWallpaper::readPlaces(Desktop desktop, const std::shared_ptr<Flow>& flow, std::function<void(bool)> next)
+void DesktopWallpaper::readPlaces(Desktop desktop, const std::shared_ptr<Flow>& flow,
+                                  std::function<void(bool)> next)
 {
     const QString& picture = flow->picture;
     if (usesGsettings(desktop)) {
@@ -343,14 +353,16 @@ void DesktopWallpaper::readPlaces(Desktop desktop, const std::shared_ptr<Flow>& 
                          inSequence(
                              0, props.size(),
                              [this, props, flow, desktop, picture](int i, const std::function<void()>& goOn) {
-                                 m_runner.run(Xfconf, {QStringLiteral("-c"), XfceChannel, QStringLiteral("-p"), props[i]},
-                                              [=](const CommandRunner::Result& got) {
-                                                  // A property without a value has nothing to put back.
-                                                  const QString old =
-                                                      got.ok() ? QString::fromUtf8(got.output).trimmed() : QString();
-                                                  flow->found.append(entry(desktop, props[i], old, picture));
-                                                  goOn();
-                                              });
+                                 m_runner.run(
+                                     Xfconf,
+                                     {QStringLiteral("-c"), XfceChannel, QStringLiteral("-p"), props[i]},
+                                     [=](const CommandRunner::Result& got) {
+                                         // A property without a value has nothing to put back.
+                                         const QString old =
+                                             got.ok() ? QString::fromUtf8(got.output).trimmed() : QString();
+                                         flow->found.append(entry(desktop, props[i], old, picture));
+                                         goOn();
+                                     });
                              },
                              [next] { next(true); });
                      });
@@ -359,7 +371,8 @@ void DesktopWallpaper::readPlaces(Desktop desktop, const std::shared_ptr<Flow>& 
     if (desktop == Desktop::Kde) {
         m_runner.run(DbusSend, kdeScriptCall(kdeReadScript()),
                      [flow, next, desktop, picture](const CommandRunner::Result& r) {
-                         const QList<KdeDesktop> desktops = r.ok() ? parseKdeDesktops(r.output) : QList<KdeDesktop>();
+                         const QList<KdeDesktop> desktops =
+                             r.ok() ? parseKdeDesktops(r.output) : QList<KdeDesktop>();
                          for (const KdeDesktop& d : desktops) {
                              QJsonObject e = entry(desktop, d.index, d.image, fileUri(picture));
                              e.insert(QStringLiteral("plugin"), d.plugin);
@@ -378,7 +391,8 @@ void DesktopWallpaper::setPlaces(const std::shared_ptr<Flow>& flow, std::functio
         QString script = QStringLiteral("var ds = desktops();");
         for (const QJsonValue& e : std::as_const(flow->found))
             script += kdeSetStatement(field(e, "place"), QStringLiteral("org.kde.image"), field(e, "ours"));
-        m_runner.run(DbusSend, kdeScriptCall(script), [next](const CommandRunner::Result& r) { next(r.ok()); });
+        m_runner.run(DbusSend, kdeScriptCall(script),
+                     [next](const CommandRunner::Result& r) { next(r.ok()); });
         return;
     }
     const Desktop desktop = m_desktop;
@@ -392,8 +406,8 @@ void DesktopWallpaper::setPlaces(const std::shared_ptr<Flow>& flow, std::functio
             QStringList args;
             if (desktop == Desktop::Xfce) {
                 program = Xfconf;
-                args = {QStringLiteral("-c"), XfceChannel, QStringLiteral("-p"), place, QStringLiteral("-s"),
-                        field(e, "ours")};
+                args = {QStringLiteral("-c"), XfceChannel,     QStringLiteral("-p"), place,
+                        QStringLiteral("-s"), field(e, "ours")};
             } else {
                 program = Gsettings;
                 args = QStringList{QStringLiteral("set")} + place.split(u' ') +
@@ -418,7 +432,8 @@ void DesktopWallpaper::restore(std::function<void(bool ok)> done)
     restoreEntries(flow, 0, std::move(done));
 }
 
-void DesktopWallpaper::restoreEntries(const std::shared_ptr<Flow>& flow, int index, std::function<void(bool)> done)
+void DesktopWallpaper::restoreEntries(const std::shared_ptr<Flow>& flow, int index,
+                                      std::function<void(bool)> done)
 {
     if (index == flow->entries.size()) {
         remember(flow->kept);
@@ -469,12 +484,16 @@ void DesktopWallpaper::restoreEntries(const std::shared_ptr<Flow>& flow, int ind
             for (const KdeDesktop& d : parseKdeDesktops(r.output)) {
                 if (d.index != place)
                     continue;
-                if (d.plugin != QLatin1String("org.kde.image") || kdeImagePath(d.image) != kdeImagePath(ours)) {
+                if (d.plugin != QLatin1String("org.kde.image") ||
+                    kdeImagePath(d.image) != kdeImagePath(ours)) {
                     next(true);
                     return;
                 }
-                putBack(DbusSend, kdeScriptCall(QStringLiteral("var ds = desktops();") +
-                                                kdeSetStatement(place, plugin.isEmpty() ? QStringLiteral("org.kde.image") : plugin, old)));
+                putBack(DbusSend,
+                        kdeScriptCall(
+                            QStringLiteral("var ds = desktops();") +
+                            kdeSetStatement(
+                                place, plugin.isEmpty() ? QStringLiteral("org.kde.image") : plugin, old)));
                 return;
             }
             next(true); // that desktop is gone

@@ -5,7 +5,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -76,8 +75,8 @@ Pixmap pixmapProperty(Display* dpy, Window root, Atom property)
     unsigned long count = 0, rest = 0;
     unsigned char* data = nullptr;
     Pixmap pixmap = None;
-    if (XGetWindowProperty(dpy, root, property, 0, 1, False, XA_PIXMAP, &actual, &format, &count, &rest, &data) ==
-            Success &&
+    if (XGetWindowProperty(dpy, root, property, 0, 1, False, XA_PIXMAP, &actual, &format, &count, &rest,
+                           &data) == Success &&
         data) {
         if (actual == XA_PIXMAP && format == 32 && count == 1)
             pixmap = *reinterpret_cast<const Pixmap*>(data);
@@ -128,8 +127,10 @@ bool setRootPicture(const QImage& picture)
     const Window root = RootWindow(dpy, screen);
     const int depth = DefaultDepth(dpy, screen);
     Visual* visual = DefaultVisual(dpy, screen);
-    const bool rgb = visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
-    const bool bgr = visual->red_mask == 0xff && visual->green_mask == 0xff00 && visual->blue_mask == 0xff0000;
+    const bool rgb =
+        visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
+    const bool bgr =
+        visual->red_mask == 0xff && visual->green_mask == 0xff00 && visual->blue_mask == 0xff0000;
     if ((depth != 24 && depth != 32) || !(rgb || bgr) || desktopWindowOn(dpy)) {
         XCloseDisplay(dpy);
         return false;
@@ -139,13 +140,15 @@ bool setRootPicture(const QImage& picture)
     if (bgr)
         canvas = std::move(canvas).rgbSwapped();
 
-    XImage* image = XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0, reinterpret_cast<char*>(canvas.bits()),
-                                 unsigned(size.width()), unsigned(size.height()), 32, int(canvas.bytesPerLine()));
+    XImage* image =
+        XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0, reinterpret_cast<char*>(canvas.bits()),
+                     unsigned(size.width()), unsigned(size.height()), 32, int(canvas.bytesPerLine()));
     if (!image) {
         XCloseDisplay(dpy);
         return false;
     }
-    const Pixmap pixmap = XCreatePixmap(dpy, root, unsigned(size.width()), unsigned(size.height()), unsigned(depth));
+    const Pixmap pixmap =
+        XCreatePixmap(dpy, root, unsigned(size.width()), unsigned(size.height()), unsigned(depth));
     GC gc = XCreateGC(dpy, pixmap, 0, nullptr);
     XPutImage(dpy, pixmap, gc, image, 0, 0, 0, 0, unsigned(size.width()), unsigned(size.height()));
     XFreeGC(dpy, gc);

@@ -1,6 +1,7 @@
+#include "gallery/FrmSelect.h"
+
 #include "core/MemorySettingsStore.h"
 #include "core/WorkdayState.h"
-#include "gallery/FrmSelect.h"
 #include "gallery/SkinPreview.h"
 #include "pictures/PictureConverter.h"
 #include "pictures/SkinSlots.h"
@@ -20,7 +21,8 @@
 namespace {
 
 const QString SingleMessage = "Sie können nur eine einzelne Grafik als Hintergrungbild einfügen.";
-const QString SizeMessage = "Die Grafik muss 136 x 136 Pixel groß sein und im GIF, BMP oder JPG-Format vorliegen.";
+const QString SizeMessage =
+    "Die Grafik muss 136 x 136 Pixel groß sein und im GIF, BMP oder JPG-Format vorliegen.";
 
 // The clock stands in as a plain window of the clock's size.
 class FrmSelectTest : public ::testing::Test

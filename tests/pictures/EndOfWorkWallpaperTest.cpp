@@ -1,7 +1,8 @@
+#include "pictures/EndOfWorkWallpaper.h"
+
 #include "core/MemorySettingsStore.h"
 #include "core/PopUpService.h"
 #include "core/WorkdayState.h"
-#include "pictures/EndOfWorkWallpaper.h"
 #include "support/FakeMessages.h"
 #include "support/FakeWallpaper.h"
 #include "support/TempDir.h"
@@ -157,10 +158,11 @@ TEST_F(EndOfWorkWallpaperTest, AMissingPictureGivesOneNotice)
     state.DesktopWP = 1;
     ticks(10);
     ASSERT_EQ(notices.shown.size(), 1);
-    EXPECT_EQ(notices.shown[0],
-              "Hintergrundbild bei Feierabend | Das Desktop Hintergrundbild konnte nicht aktiviert werden. Bitte "
-              "korrigieren Sie die Einstellungen unter 'Hintergrundbild bei Feierabend' oder deaktivieren Sie das "
-              "Feature.");
+    EXPECT_EQ(
+        notices.shown[0],
+        "Hintergrundbild bei Feierabend | Das Desktop Hintergrundbild konnte nicht aktiviert werden. Bitte "
+        "korrigieren Sie die Einstellungen unter 'Hintergrundbild bei Feierabend' oder deaktivieren Sie das "
+        "Feature.");
     EXPECT_EQ(state.DesktopWPState, 2);
     EXPECT_TRUE(wallpaper.shown.isEmpty());
 }

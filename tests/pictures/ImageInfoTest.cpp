@@ -1,4 +1,5 @@
 #include "pictures/ImageInfo.h"
+
 #include "pictures/SkinSlots.h"
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"

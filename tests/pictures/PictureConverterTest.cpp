@@ -1,6 +1,7 @@
+#include "pictures/PictureConverter.h"
+
 #include "gallery/ExampleSkins.h"
 #include "pictures/ImageInfo.h"
-#include "pictures/PictureConverter.h"
 #include "pictures/SkinSlots.h"
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"
@@ -65,7 +66,8 @@ TEST_F(PictureConverterTest, AGifBecomesABmpOfItsOwnSize)
 
 TEST_F(PictureConverterTest, TransparentGifAreasTakeTheButtonColour)
 {
-    const QString gif = put("clear.gif", PictureFiles::gif(2, 1, {qRgb(255, 0, 0), qRgb(0, 0, 0)}, {0, 1}, 1));
+    const QString gif =
+        put("clear.gif", PictureFiles::gif(2, 1, {qRgb(255, 0, 0), qRgb(0, 0, 0)}, {0, 1}, 1));
     ASSERT_TRUE(convert(gif, slot(4)));
     const QImage out(slot(4));
     EXPECT_EQ(out.pixelColor(0, 0), QColor(255, 0, 0));
@@ -111,8 +113,8 @@ TEST_F(PictureConverterTest, EveryExampleSkinFillsASlot)
     EXPECT_EQ(TempDir::read(own), "the user's own");
     for (int i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i].toStdString());
-        const QString example =
-            i == 0 ? ExampleSkins::resourcePath(names[i]) : dir.file(ExampleSkins::folderName() + "/" + names[i]);
+        const QString example = i == 0 ? ExampleSkins::resourcePath(names[i])
+                                       : dir.file(ExampleSkins::folderName() + "/" + names[i]);
         EXPECT_TRUE(SkinSlots::IsSkinPicture(example));
         ASSERT_TRUE(convert(example, slot(i + 1)));
         EXPECT_TRUE(SkinSlots::IsSkinPicture(slot(i + 1)));

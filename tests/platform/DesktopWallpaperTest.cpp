@@ -1,7 +1,8 @@
+#include "platform/DesktopWallpaper.h"
+
 #include "core/MemorySettingsStore.h"
 #include "core/SettingsKeys.h"
 #include "platform/CommandRunner.h"
-#include "platform/DesktopWallpaper.h"
 #include "support/FakeWallpaper.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ public:
         done(r);
     }
 
-    QMap<QString, QString> gsettings; // "schema key" -> GVariant text
-    QMap<QString, QString> xfconf;    // property -> value
+    QMap<QString, QString> gsettings;      // "schema key" -> GVariant text
+    QMap<QString, QString> xfconf;         // property -> value
     QList<QPair<QString, QString>> plasma; // plugin, image per desktop
     bool available = true;
     QStringList calls;
@@ -124,11 +125,21 @@ TEST(DesktopWallpaperChoice, XdgCurrentDesktopNamesTheDesktop)
 {
     using D = DesktopWallpaper::Desktop;
     const std::pair<const char*, D> cases[] = {
-        {"GNOME", D::Gnome},        {"ubuntu:GNOME", D::Gnome},   {"gnome-classic:GNOME", D::Gnome},
-        {"Unity", D::Gnome},        {"Pantheon", D::Gnome},       {"Budgie:GNOME", D::Gnome},
-        {"X-Cinnamon", D::Cinnamon}, {"MATE", D::Mate},           {"XFCE", D::Xfce},
-        {"xfce", D::Xfce},          {"KDE", D::Kde},              {"LXQt", D::RootWindow},
-        {"LXDE", D::RootWindow},    {"i3", D::RootWindow},        {"", D::RootWindow},
+        {"GNOME", D::Gnome},
+        {"ubuntu:GNOME", D::Gnome},
+        {"gnome-classic:GNOME", D::Gnome},
+        {"Unity", D::Gnome},
+        {"Pantheon", D::Gnome},
+        {"Budgie:GNOME", D::Gnome},
+        {"X-Cinnamon", D::Cinnamon},
+        {"MATE", D::Mate},
+        {"XFCE", D::Xfce},
+        {"xfce", D::Xfce},
+        {"KDE", D::Kde},
+        {"LXQt", D::RootWindow},
+        {"LXDE", D::RootWindow},
+        {"i3", D::RootWindow},
+        {"", D::RootWindow},
         {"foo:KDE", D::Kde},
     };
     for (const auto& [xdg, expected] : cases)
@@ -224,7 +235,8 @@ TEST_F(DesktopWallpaperTest, PlasmaThroughItsShellScripting)
     for (const QString& call : std::as_const(desktop.calls))
         EXPECT_TRUE(call.startsWith("dbus-send --session --print-reply=literal --dest=org.kde.plasmashell"));
     EXPECT_TRUE(restore());
-    EXPECT_EQ(desktop.plasma[0], qMakePair(QString("org.kde.image"), QString("file:///usr/share/wallpapers/Next/")));
+    EXPECT_EQ(desktop.plasma[0],
+              qMakePair(QString("org.kde.image"), QString("file:///usr/share/wallpapers/Next/")));
     EXPECT_EQ(desktop.plasma[1],
               qMakePair(QString("org.kde.slideshow"), QString("file:///home/anna/\"Urlaub\"/1.jpg")));
 }
@@ -232,7 +244,8 @@ TEST_F(DesktopWallpaperTest, PlasmaThroughItsShellScripting)
 TEST_F(DesktopWallpaperTest, WithoutADesktopServiceShowingFails)
 {
     desktop.available = false;
-    for (auto d : {DesktopWallpaper::Desktop::Gnome, DesktopWallpaper::Desktop::Xfce, DesktopWallpaper::Desktop::Kde})
+    for (auto d :
+         {DesktopWallpaper::Desktop::Gnome, DesktopWallpaper::Desktop::Xfce, DesktopWallpaper::Desktop::Kde})
         EXPECT_FALSE(show(d));
     EXPECT_TRUE(remembered().isEmpty());
 }

@@ -1,8 +1,9 @@
+#include "platform/RootWindowWallpaper.h"
+
 #include "core/MemorySettingsStore.h"
 #include "core/PopUpService.h"
 #include "core/WorkdayState.h"
 #include "pictures/EndOfWorkWallpaper.h"
-#include "platform/RootWindowWallpaper.h"
 #include "support/FakeMessages.h"
 #include "support/Requirement.h"
 #include "support/TempDir.h"
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -49,8 +49,9 @@ public:
         XSetWindowAttributes attrs;
         attrs.background_pixmap = ParentRelative;
         attrs.override_redirect = True;
-        const Window probe = XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), x, y, 4, 4, 0, CopyFromParent,
-                                           InputOutput, CopyFromParent, CWBackPixmap | CWOverrideRedirect, &attrs);
+        const Window probe =
+            XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), x, y, 4, 4, 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWBackPixmap | CWOverrideRedirect, &attrs);
         XMapRaised(m_dpy, probe);
         XClearWindow(m_dpy, probe);
         XSync(m_dpy, False);
@@ -69,8 +70,8 @@ public:
         const Window w = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 900, 40, 40, 0, 0, 0);
         const Atom type = XInternAtom(m_dpy, "_NET_WM_WINDOW_TYPE", False);
         const Atom desktop = XInternAtom(m_dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
-        XChangeProperty(m_dpy, w, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&desktop),
-                        1);
+        XChangeProperty(m_dpy, w, type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&desktop), 1);
         XMapWindow(m_dpy, w);
         XSync(m_dpy, False);
         return w;
@@ -87,8 +88,8 @@ public:
         unsigned long count = 0, rest = 0;
         unsigned char* data = nullptr;
         Pixmap p = None;
-        if (XGetWindowProperty(m_dpy, DefaultRootWindow(m_dpy), property, 0, 1, False, XA_PIXMAP, &type, &format,
-                               &count, &rest, &data) == Success &&
+        if (XGetWindowProperty(m_dpy, DefaultRootWindow(m_dpy), property, 0, 1, False, XA_PIXMAP, &type,
+                               &format, &count, &rest, &data) == Success &&
             data) {
             if (count == 1)
                 p = *reinterpret_cast<Pixmap*>(data);

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <QByteArray>
 #include <QList>
-
-#include <cstdint>
 #include <vector>
 
 // Picture files made byte by byte, for the header reader and the converter:
@@ -62,8 +61,8 @@ inline QByteArray bmp(int width, int height, int depth = 24)
 
 // A whole GIF89a. Codes are written at 9 bits with a clear code every 128
 // pixels, so that the table never grows: simple, and every decoder reads it.
-inline QByteArray gif(int width, int height, const QList<Rgb>& palette, const std::vector<std::uint8_t>& indices,
-                      int transparent = -1)
+inline QByteArray gif(int width, int height, const QList<Rgb>& palette,
+                      const std::vector<std::uint8_t>& indices, int transparent = -1)
 {
     int bits = 1;
     while ((1 << bits) < palette.size())
