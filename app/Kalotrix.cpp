@@ -12,8 +12,15 @@
 #include "dialogs/FrmConfig.h"
 #include "dialogs/FrmInput.h"
 #include "dialogs/FrmWecker.h"
+#include "gallery/ClockSkin.h"
+#include "gallery/FrmSelect.h"
+#include "gallery/PictureDialog.h"
+#include "pictures/EndOfWorkWallpaper.h"
+#include "pictures/PictureConverter.h"
 #include "platform/AppPaths.h"
+#include "platform/DesktopWallpaper.h"
 #include "platform/InstallLocation.h"
+#include "platform/RootWindowWallpaper.h"
 #include "platform/SingleInstance.h"
 #include "update/LocalUpdate.h"
 #include "update/UpdateInstaller.h"
@@ -55,6 +62,7 @@ bool Kalotrix::Load()
     st.BeepCount = 0;
     st.LogError = 0;
     st.WorkingTimeError = 0;
+    st.DesktopWPState = 0;
 
     m_loading = true;
     m_exitRequested = false;
@@ -154,6 +162,12 @@ bool Kalotrix::Load()
     st.DesktopWP = m_settings.read(SettingsKeys::DesktopWP);
     st.Cube = m_settings.read(SettingsKeys::Cube);
     FrmMain::SetWindowShape(m_main.get(), st.Cube == 1);
+
+    st.ChangeWallpaper = m_settings.read(SettingsKeys::ChangeWallpaper);
+    setUpPictures();
+    LoadWallpaper();
+    // The wallpaper an earlier run left on the desktop goes back, as at a new login.
+    m_endOfWorkWallpaper->restoreAtStart();
 
     st.FontColor = QString::number(m_settings.read(SettingsKeys::FontColor));
     m_main->ChangeFontColor();
@@ -316,6 +330,72 @@ void Kalotrix::toggleConfigDialog()
     m_config->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_config, &FrmConfig::saved, this,
             [this] { m_main->endOfWorkBar()->setMaxValue(float(m_state.PlannedMinutes)); });
+}
+
+void Kalotrix::setUpPictures()
+{
+    Wallpaper* wallpaper = m_options.wallpaper;
+    if (!wallpaper) {
+        m_rootWallpaper = std::make_unique<RootWindowWallpaper>();
+        m_desktopWallpaper = std::make_unique<DesktopWallpaper>(
+            DesktopWallpaper::desktopOf(qEnvironmentVariable("XDG_CURRENT_DESKTOP")), m_commands, m_settings,
+            m_rootWallpaper.get());
+        wallpaper = m_desktopWallpaper.get();
+    }
+    m_endOfWorkWallpaper = std::make_unique<EndOfWorkWallpaper>(EndOfWorkWallpaper::Services{
+        m_settings, m_state, *m_popUps, messages(), *wallpaper, m_options.dataDir,
+        [this] { return openPicture(); },
+        [this](const QString& source, const QString& target) { return convertPicture(source, target); }});
+    m_skin = std::make_unique<ClockSkin>(*m_main, m_settings, m_state, m_options.dataDir);
+    connect(m_main.get(), &FrmMain::trayTextChanged, this, [this](const QString&, bool endOfWork) {
+        if (endOfWork)
+            m_endOfWorkWallpaper->FeierabendOn();
+    });
+    connect(m_main.get(), &FrmMain::desktopWallpaperMenuTriggered, this,
+            [this] { m_endOfWorkWallpaper->MnuDesktopWP(); });
+    connect(m_main.get(), &FrmMain::skinGalleryRequested, this, &Kalotrix::showSkinGallery);
+    connect(m_main.get(), &FrmMain::menuAboutToShow, this,
+            [this] { m_main->action(QStringLiteral("MnuWallpaper"))->setEnabled(!m_select); });
+}
+
+QString Kalotrix::openPicture()
+{
+    if (m_options.openPicture)
+        return m_options.openPicture();
+    return PictureDialog::OpenDesktopWP(m_main.get(), m_options.dataDir);
+}
+
+bool Kalotrix::convertPicture(const QString& source, const QString& destination) const
+{
+    // Transparent areas take the button colour of the desktop's palette now.
+    return PictureConverter(m_options.dataDir, QGuiApplication::palette().color(QPalette::Button))
+        .ConvertAndCopyPicture(source, destination);
+}
+
+void Kalotrix::LoadWallpaper()
+{
+    if (m_skin)
+        m_skin->LoadWallpaper();
+}
+
+FrmSelect* Kalotrix::skinGallery() const
+{
+    return m_select;
+}
+
+void Kalotrix::showSkinGallery()
+{
+    if (m_select) {
+        m_select->raise();
+        m_select->activateWindow();
+        return;
+    }
+    m_select = new FrmSelect(FrmSelect::Services{
+        m_settings, m_state, messages(), m_options.dataDir, *m_main, [this] { return openPicture(); },
+        [this](const QString& source, const QString& target) { return convertPicture(source, target); },
+        [this] { LoadWallpaper(); }});
+    m_select->setAttribute(Qt::WA_DeleteOnClose);
+    m_select->show();
 }
 
 void Kalotrix::toggleAlarmDialog()

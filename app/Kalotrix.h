@@ -5,18 +5,26 @@
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
 #include "platform/Autostart.h"
+#include "platform/QtCommandRunner.h"
 #include "platform/QtMessageService.h"
 #include "platform/QtSoundService.h"
 #include "timelog/LogWriter.h"
 #include "update/UpdaterLauncher.h"
 #include "widgets/OpenWindows.h"
 
+#include <functional>
 #include <memory>
 #include <QObject>
 #include <QPointer>
 
 class AnalysisDialogs;
+class ClockSkin;
 class ClockTick;
+class DesktopWallpaper;
+class EndOfWorkWallpaper;
+class FrmSelect;
+class RootWindowWallpaper;
+class Wallpaper;
 class FrmConfig;
 class FrmInput;
 class FrmMain;
@@ -46,6 +54,10 @@ public:
         AnalysisDialogs* analysisDialogs = nullptr; // empty: the analysis window's own boxes and dialogs
         QString installDir;                     // the program's folder; empty: this program's
         UpdaterLauncher::Starter startUpdater;  // empty: detached
+        // Empty: the wallpaper of the desktop in XDG_CURRENT_DESKTOP.
+        Wallpaper* wallpaper = nullptr;
+        // Empty: the open dialog "Hintergrundbild öffnen".
+        std::function<QString()> openPicture;
     };
 
     Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent = nullptr);
@@ -75,12 +87,18 @@ public:
     FrmInput* wizard() const;
     FrmConfig* configDialog() const;
     FrmWecker* alarmDialog() const;
+    FrmSelect* skinGallery() const;
+    EndOfWorkWallpaper* endOfWorkWallpaper() { return m_endOfWorkWallpaper.get(); }
 
     // "Konfigurationsassistent...", not modal.
     void showWizard();
     // The menu entries "Arbeitszeit" and "Wecker": open the dialog, or close it when it is loaded.
     void toggleConfigDialog();
     void toggleAlarmDialog();
+    // "Skin...", not modal; the entry is disabled while the gallery is open.
+    void showSkinGallery();
+    // Puts the chosen skin on the clock.
+    void LoadWallpaper();
 
 signals:
     void finished();
@@ -95,6 +113,9 @@ private:
     void resumeInterruptedUpdate();
     // The local update's start-up steps; false when the program must end.
     bool runLocalUpdate();
+    void setUpPictures();
+    QString openPicture();
+    bool convertPicture(const QString& source, const QString& destination) const;
 
     const Clock& m_clock;
     SettingsStore& m_settings;
@@ -116,6 +137,12 @@ private:
     QPointer<FrmInput> m_wizard;
     QPointer<FrmConfig> m_config;
     QPointer<FrmWecker> m_wecker;
+    QPointer<FrmSelect> m_select;
+    QtCommandRunner m_commands;
+    std::unique_ptr<RootWindowWallpaper> m_rootWallpaper;
+    std::unique_ptr<DesktopWallpaper> m_desktopWallpaper;
+    std::unique_ptr<EndOfWorkWallpaper> m_endOfWorkWallpaper;
+    std::unique_ptr<ClockSkin> m_skin;
     bool m_unloaded = false;
     bool m_loading = false;
     bool m_exitRequested = false;

@@ -4,6 +4,7 @@
 #include "core/DefaultSounds.h"
 #include "core/QSettingsStore.h"
 #include "core/SystemClock.h"
+#include "gallery/ExampleSkins.h"
 #include "platform/AppPaths.h"
 #include "platform/TerminationSignals.h"
 
@@ -53,10 +54,12 @@ int main(int argc, char* argv[])
 
     SystemClock clock;
     QSettingsStore settings;
-    // A log to try the analysis on, and sounds that are heard, from the very first start.
+    // A log to try the analysis on, sounds that are heard and skins to choose,
+    // from the very first start.
     if (settings.read(SettingsKeys::FirstStart) == 1) {
         DemoLog::installIfMissing(AppPaths::dataDir());
         DefaultSounds::installIfMissing(AppPaths::dataDir());
+        ExampleSkins::installIfMissing(AppPaths::dataDir());
     }
     Kalotrix::Options options;
     options.dataDir = AppPaths::dataDir();

@@ -30,6 +30,8 @@
 namespace {
 
 constexpr int kTwips = DesktopPlacement::TwipsPerPixel;
+// The background without a skin.
+constexpr std::uint32_t PlainBackground = 0x00FF8080u;
 
 QRect twips(int left, int top, int width, int height)
 {
@@ -89,7 +91,7 @@ FrmMain::FrmMain(const Services& services, QWidget* parent)
     setFixedSize(DesignWidth / kTwips, DesignHeight / kTwips);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorValue::toColor(0x00FF8080u, pal));
+    pal.setColor(QPalette::Window, ColorValue::toColor(PlainBackground, pal));
     setPalette(pal);
     moveToTwips(QPoint(DesignLeft, DesignTop));
 
@@ -171,6 +173,8 @@ void FrmMain::buildMenu()
                 emit analysisRequested();
             });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn4"));
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuWallpaper"), QStringLiteral("Skin...")), &QAction::triggered,
+            this, &FrmMain::skinGalleryRequested);
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuSchriftfarbe"), QStringLiteral("Schriftfarbe...")),
             &QAction::triggered, this, &FrmMain::MnuSchriftfarbe);
     m_mnuFenster = m_mnuPopup.addMenu(QStringLiteral("Fensterform"));
@@ -194,6 +198,9 @@ void FrmMain::buildMenu()
             &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Meldung, m_s.state.Meldung); });
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuSignal"), QStringLiteral("Signalton bei Feierabend"), true),
             &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Signal, m_s.state.Signal); });
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuDesktopWP"), QStringLiteral("Hintergrundbild bei Feierabend"),
+                      true),
+            &QAction::triggered, this, &FrmMain::desktopWallpaperMenuTriggered);
     // The program wires the update switches; the local one shows only when
     // start-up finds the update folder.
     addAction(&m_mnuPopup, QStringLiteral("MnuAutoUpdate"), QStringLiteral("Automatisches Update (lokal)"), true)
@@ -211,6 +218,7 @@ void FrmMain::ConfigurePopUp(const QPoint& globalPos)
     action(QStringLiteral("MnuMeldung"))->setChecked(st.Meldung != 0);
     action(QStringLiteral("MnuOnTop"))->setChecked(st.OnTop != 0);
     action(QStringLiteral("MnuSignal"))->setChecked(st.Signal != 0);
+    action(QStringLiteral("MnuDesktopWP"))->setChecked(st.DesktopWP != 0);
     action(QStringLiteral("MnuNoBreak"))->setChecked(st.NoBreak == 1);
     action(QStringLiteral("MnuWecker"))->setChecked(st.AlarmEnabled != 0);
     const auto two = GermanCalendar::twoDigits;
@@ -255,6 +263,19 @@ void FrmMain::applyOnTop()
     SetWindowShape(this, m_s.state.Cube == 1);
     if (visible)
         show();
+}
+
+void FrmMain::setSkin(const QPixmap& skin)
+{
+    // The window's background brush: labels are transparent over it, and the
+    // satellite windows take it from here.
+    QPalette pal = palette();
+    if (skin.isNull())
+        pal.setColor(QPalette::Window, ColorValue::toColor(PlainBackground, pal));
+    else
+        pal.setBrush(QPalette::Window, QBrush(skin));
+    setPalette(pal);
+    m_hasSkin = !skin.isNull();
 }
 
 void FrmMain::MnuOnTop()

@@ -62,6 +62,10 @@ public:
     void ChangeFontColor();
     // Applies the stored always-in-front choice.
     void applyOnTop();
+    // The skin: drawn unscaled from the top left corner, under the bars and
+    // labels; a null picture shows the plain background colour.
+    void setSkin(const QPixmap& skin);
+    bool hasSkin() const { return m_hasSkin; }
     // The rounded outline of the chosen shape, for this window and its satellites.
     static void SetWindowShape(QWidget* window, bool rectangular);
 
@@ -94,6 +98,10 @@ signals:
     void workingHoursMenuTriggered();
     // "Logdatei auswerten...": AnalysisLogFile names the current year's log.
     void analysisRequested();
+    // "Skin...": the gallery of skins.
+    void skinGalleryRequested();
+    // "Hintergrundbild bei Feierabend".
+    void desktopWallpaperMenuTriggered();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -139,4 +147,5 @@ private:
     // m_placed, so a tick reads the work area only after a change.
     QRect m_placedFrame;
     bool m_placed = false;
+    bool m_hasSkin = false;
 };

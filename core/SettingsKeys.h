@@ -77,6 +77,12 @@ inline constexpr SettingKey AlarmMinuten{"AlarmMinuten", T::Range, 0, "", 0, 59}
 inline constexpr SettingKey DesktopWP{"DesktopWP", T::Byte, 0};
 inline constexpr SettingKey Homepage{"Homepage", T::Text, 0, "https://www.kalotrix.de/"};
 
+// The clock's skin and the wallpaper at the end of work (the switch is DesktopWP)
+inline constexpr SettingKey Wallpaper{"Wallpaper", T::Int16, 1};            // skin slot 1..9; negative = none
+inline constexpr SettingKey ChangeWallpaper{"ChangeWallpaper", T::Byte, 0}; // the next skin at every start
+// The desktop's own wallpaper from before ours, kept until it has been put back.
+inline constexpr SettingKey DesktopWPPrevious{"DesktopWPPrevious", T::Text, 0, ""};
+
 // Start-up
 inline constexpr SettingKey FirstStart{"FirstStart", T::Byte, 1};
 inline constexpr SettingKey ErrorCheck{"ErrorCheck", T::Int32, 1};             // 0 while running

@@ -38,6 +38,10 @@ struct WorkdayState
     std::uint8_t OnTop = 0;
     std::uint8_t Cube = 0;
     std::uint8_t DesktopWP = 0;
+    // The end-of-work wallpaper in this run: 0 not yet tried, 1 set (or being
+    // set), 2 failed.
+    std::uint8_t DesktopWPState = 0;
+    std::uint8_t ChangeWallpaper = 0;
     QString FontColor;
     int AutoSaveTicks = 0;
     std::int32_t TickCount = 0;

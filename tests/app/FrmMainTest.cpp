@@ -125,9 +125,9 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
         if (!a->isSeparator())
             names << a->objectName();
     EXPECT_EQ(names, QStringList({"MnuName", "MnuAssistent", "MnuNoBreak", "MnuWriteLogfile", "MnuLogfile",
-                                  "MnuSchriftfarbe", "MnuFenster", "MnuWecker", "MnuArbeitszeit", "MnuAutomatic",
-                                  "MnuOnTop", "MnuMeldung", "MnuSignal", "MnuAutoUpdate",
-                                  "MnuAutoInternetUpdate", "MnuBeenden"}));
+                                  "MnuWallpaper", "MnuSchriftfarbe", "MnuFenster", "MnuWecker", "MnuArbeitszeit",
+                                  "MnuAutomatic", "MnuOnTop", "MnuMeldung", "MnuSignal", "MnuDesktopWP",
+                                  "MnuAutoUpdate", "MnuAutoInternetUpdate", "MnuBeenden"}));
     EXPECT_EQ(window.action("MnuName")->text(), "Kalotrix 1.5.3");
     // This is no Windows program: the autostart comes with the session.
     EXPECT_EQ(window.action("MnuAutomatic")->text(), "Beim Anmelden starten");
@@ -141,6 +141,7 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
     openMenu();
     EXPECT_TRUE(checked("MnuMeldung"));
     EXPECT_FALSE(checked("MnuSignal"));
+    EXPECT_FALSE(checked("MnuDesktopWP"));
     EXPECT_TRUE(checked("MnuNoBreak"));
     EXPECT_TRUE(checked("MnuWriteLogfile"));
     EXPECT_TRUE(checked("MnuRund"));
