@@ -1,8 +1,7 @@
 #include "core/GermanCalendar.h"
 
-#include <QRegularExpression>
-
 #include <array>
+#include <initializer_list>
 
 namespace GermanCalendar {
 
@@ -14,6 +13,36 @@ const std::array<const char*, 7> kWeekdaysShort = {"Mo", "Di", "Mi", "Do", "Fr",
 const std::array<const char*, 12> kMonths = {"Januar", "Februar", "März",      "April",
                                              "Mai",    "Juni",    "Juli",      "August",
                                              "September", "Oktober", "November", "Dezember"};
+
+struct Width
+{
+    int min, max;
+};
+
+// Reads the fields of ASCII digits between the separators, each as wide as
+// its Width allows, into numbers; false when the text is anything else. No
+// regular expression: the engine and its compilation would cost 0.4 MB and
+// time at start, where the settings' dates and times are read.
+bool readNumbers(QStringView text, QChar separator, std::initializer_list<Width> widths, int* numbers)
+{
+    const QList<QStringView> fields = text.split(separator);
+    if (fields.size() != qsizetype(widths.size()))
+        return false;
+    const Width* width = widths.begin();
+    for (QStringView field : fields) {
+        if (field.size() < width->min || field.size() > width->max)
+            return false;
+        int n = 0;
+        for (QChar c : field) {
+            if (c < u'0' || c > u'9')
+                return false;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        *numbers++ = n;
+        ++width;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -88,30 +117,27 @@ QString formatHourMinute(int hour, int minute)
 
 QDate parseDate(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
+    int n[3];
+    if (!readNumbers(QStringView(text).trimmed(), u'.', {{1, 2}, {1, 2}, {4, 4}}, n))
         return {};
-    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    return QDate(n[2], n[1], n[0]);
 }
 
 QDate parseShortDate(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{2})$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    int n[3];
+    if (!readNumbers(text, u'.', {{2, 2}, {2, 2}, {2, 2}}, n))
         return {};
-    return QDate(2000 + m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    return QDate(2000 + n[2], n[1], n[0]);
 }
 
 QTime parseTime(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
+    const QStringView t = QStringView(text).trimmed();
+    int n[3] = {};
+    if (!readNumbers(t, u':', {{1, 2}, {2, 2}, {2, 2}}, n) && !readNumbers(t, u':', {{1, 2}, {2, 2}}, n))
         return {};
-    return QTime(m.captured(1).toInt(), m.captured(2).toInt(),
-                 m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    return QTime(n[0], n[1], n[2]);
 }
 
 int isoWeek(const QDate& date)

@@ -3,13 +3,15 @@
 #include "core/SoundService.h"
 #include "platform/DesktopBell.h"
 
+#include <functional>
 #include <memory>
 
-class QSoundEffect;
 class QTemporaryFile;
+class SoundOutput;
 
-// Wave files through QSoundEffect, only when an audio output exists: without
-// one the multimedia backends fail silently or crash.
+// The sounds through Qt Multimedia, in the sound module loaded at the first
+// sound (see SoundOutput); without the module no sound plays and the bell
+// falls back to the X bell.
 class QtSoundService : public SoundService
 {
     Q_OBJECT
@@ -24,12 +26,12 @@ public:
     void beep() override;
 
 private:
-    void effectStatusChanged();
+    SoundOutput* output() const;
     bool playTone();
 
-    std::unique_ptr<QSoundEffect> m_effect;
-    bool m_loading = false; // a play() waits for its file to be decoded
+    std::function<void()> m_playbackFailed;
+    mutable std::unique_ptr<SoundOutput> m_output;
+    mutable bool m_loadTried = false;
     DesktopBell m_desktopBell;
     std::unique_ptr<QTemporaryFile> m_toneFile;
-    std::unique_ptr<QSoundEffect> m_tone;
 };

@@ -172,6 +172,22 @@ TEST_F(ProcessTest, KilledProcessLeavesTheCrashMarkAndTheLockIsTakenOver)
     EXPECT_EQ(stored("ErrorCheck"), "1");
 }
 
+// The sounds' libraries (Qt Multimedia with the sound server's client, and
+// libcanberra) cost memory and start time; they are loaded at the first sound.
+TEST_F(ProcessTest, StartLoadsNoSoundLibrary)
+{
+    QProcess p;
+    start(p);
+    ASSERT_TRUE(waitUntilRunning());
+    QThread::msleep(1500); // the first ticks
+    const QByteArray maps = TempDir::read(QStringLiteral("/proc/%1/maps").arg(p.processId()));
+    ASSERT_TRUE(maps.contains("libQt6Widgets"));
+    for (const char* library : {"libQt6Multimedia", "libpulse", "kalotrix-sound", "libcanberra"})
+        EXPECT_FALSE(maps.contains(library)) << library;
+    p.kill();
+    p.waitForFinished(10000);
+}
+
 // A day opened by the program itself, as every morning.
 class MovedClockProcessTest : public ProcessTest
 {
