@@ -24,4 +24,12 @@ if ! diff -u packaging/expected-files.txt "$tmp/files"; then
     echo "The package's files differ from packaging/expected-files.txt." >&2
     exit 1
 fi
+echo "== no build paths in the binaries"
+src=$(cd "$(dirname "$0")/.." && pwd)
+for f in $(find "$tmp/root" -type f \( -perm -u+x -o -name '*.so' \)); do
+    if grep -qaF "$src" "$f"; then
+        echo "$f contains the build machine's path $src" >&2
+        exit 1
+    fi
+done
 echo "Package ok: $deb"
