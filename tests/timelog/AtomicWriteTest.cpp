@@ -40,12 +40,17 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContent)
     QRandomGenerator rng(20261215);
     int lastSeen = 0;
     // Kills at random points until a thousand rewrites have gone through, within a
-    // time budget so that a busy machine does not stall the suite.
+    // time budget so that a busy machine does not stall the suite; a machine so busy
+    // (or a sanitizer build so slow) that fifty did not get through goes on longer.
     QElapsedTimer budget;
     budget.start();
     int round = 0;
     int window = 8000;
-    for (; round < 60 || (lastSeen < 1000 && budget.elapsed() < 15000); ++round) {
+    const auto goOn = [&] {
+        return round < 60 || (lastSeen < 1000 && budget.elapsed() < 15000)
+            || (lastSeen < 50 && budget.elapsed() < 120000);
+    };
+    for (; goOn(); ++round) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
