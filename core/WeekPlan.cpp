@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-WeekPlan::WeekPlan(const QString& workingTime) : m_workingTime(workingTime.trimmed()) {}
+// WorkingTime as stored: the plan reads it exactly as it always has.
+WeekPlan::WeekPlan(const QString& workingTime) : m_workingTime(workingTime) {}
 
 WeekPlan WeekPlan::read(const SettingsStore& settings)
 {
