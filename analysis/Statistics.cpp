@@ -3,6 +3,11 @@
 #include "analysis/AnalysisTexts.h"
 #include "analysis/DayLine.h"
 #include "analysis/DayTable.h"
+#include "analysis/FlexBalance.h"
+#include "core/GermanCalendar.h"
+#include "core/LegalBreak.h"
+
+#include <algorithm>
 
 QStringList Statistics::captions()
 {
@@ -16,6 +21,28 @@ QStringList Statistics::values() const
     return {ATage, AZeit, Pause, NoBreak, DTag, DWoche};
 }
 
+QStringList Statistics::extraCaptions() const
+{
+    QStringList c;
+    if (showFlexTime)
+        c.append(QStringLiteral("Gleitzeit:"));
+    if (showLongDays)
+        c.append(QStringLiteral("Tage über 10 Stunden:"));
+    return c;
+}
+
+QStringList Statistics::extraValues() const
+{
+    QStringList v;
+    if (showFlexTime)
+        v.append(FlexTime);
+    if (showLongDays)
+        v.append(LongDayDates.isEmpty()
+                     ? LongDays
+                     : LongDays + QStringLiteral(" (") + LongDayDates.join(QStringLiteral(", ")) + u')');
+    return v;
+}
+
 QString Statistics::hoursText(qint64 numerator, qint64 denominator)
 {
     // Whole numbers throughout: an average such as 2357.5 must not round up.
@@ -25,7 +52,8 @@ QString Statistics::hoursText(qint64 numerator, qint64 denominator)
            QStringLiteral("%1").arg(minutes, 2, 10, QLatin1Char('0')) + QStringLiteral(" Minuten");
 }
 
-Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate& today, Statistics& out)
+Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate& today, Statistics& out,
+                            const Rules& rules)
 {
     const int n = table.checkedCount();
     const QString ofAll =
@@ -39,6 +67,8 @@ Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate
 
     s.SelectedDays.reserve(n);
     qint64 total = 0;
+    QList<const DayRecord*> counted; // for the per-day rules
+    counted.reserve(n);
     for (int i = 0; i < table.count(); ++i) {
         if (!table.isChecked(i))
             continue;
@@ -54,6 +84,7 @@ Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate
         if (day.noBreak)
             ++s.NoBreakDays;
         s.SelectedDays.append(DayLine::entry(day));
+        counted.append(&day);
     }
     // Only the days actually counted are printed and exported.
     s.SelectedCount = int(s.SelectedDays.size());
@@ -63,13 +94,38 @@ Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate
         return Outcome::done();
     }
 
-    if (total < qint64(pauseMinutes) * s.CountedDays) {
+    const bool pausesTooLong = total < qint64(pauseMinutes) * s.CountedDays;
+    if (pausesTooLong) {
         s.breakWarning = true;
         s.pauseGreyed = true;
         s.Pause = QStringLiteral("00 Minuten");
     } else {
         s.Pause = QStringLiteral("%1 Minuten").arg(pauseMinutes, 2, 10, QLatin1Char('0'));
+    }
+    if (!rules.legalBreak && !pausesTooLong)
         total -= qint64(s.CountedDays - s.NoBreakDays) * pauseMinutes;
+    if (rules.legalBreak || rules.flexTime) {
+        // Day by day: the legal minimum depends on each day's length.
+        const int pause = pausesTooLong ? 0 : pauseMinutes;
+        qint64 flex = 0;
+        int longDays = 0;
+        for (const DayRecord* day : counted) {
+            const int presence = day->worked.minutesOfDay();
+            const int deducted = LegalBreak::deducted(presence, pause, day->noBreak, rules.legalBreak);
+            const int net = std::max(0, presence - deducted);
+            if (rules.legalBreak) {
+                total -= presence - net;
+                if (net > LegalBreak::LongDayMinutes) {
+                    ++longDays;
+                    s.LongDayDates.append(GermanCalendar::formatDate(day->date));
+                }
+            }
+            flex += net - rules.plan.targetMinutes(day->date.dayOfWeek(), pauseMinutes);
+        }
+        s.showFlexTime = rules.flexTime;
+        s.FlexTime = FlexBalance::text(flex);
+        s.showLongDays = rules.legalBreak;
+        s.LongDays = QString::number(longDays) + QStringLiteral(" Tage");
     }
     s.TotalMinutes = qint32(total);
     s.ATage = QString::number(s.CountedDays) + QStringLiteral(" Tage");

@@ -86,7 +86,10 @@ void ClockTick::timeOfDayLogEvents(const QDateTime& t)
         m_s.log.WriteLogEntryAt(t);
     if (at(t.time(), 0, 0)) {
         m_s.model.StartNewDayFlags();
+        // The plan of the day before runs on, but a day off is a day off from its first second.
+        m_s.model.updateDayOff(t.date());
         m_s.log.ActivateLogfile();
+        emit newDay();
     }
 }
 
@@ -98,6 +101,7 @@ void ClockTick::startDayAfterJump(const QDateTime& before)
     m_s.model.ActivateProgress();
     m_s.model.LoadDayFromStore();
     m_s.log.ActivateLogfile();
+    emit newDay();
 }
 
 void ClockTick::checkSettingsStore()
@@ -125,12 +129,27 @@ void ClockTick::timeOfDayNotices(const QDateTime& t)
                                 hhmm + QStringLiteral(" Uhr. Klicken Sie hier, um den Wecker zu konfigurieren."),
                             60, false);
     }
-    if (at(t.time(), m_s.state.AeStunden, m_s.state.AeMinuten)) {
+    if (m_s.state.DayOff == 0 && m_s.state.WarningMinutes > 0) {
+        const int end = m_s.state.AeStunden * 60 + m_s.state.AeMinuten;
+        const int warnAt = end - m_s.state.WarningMinutes;
+        // A day shorter than the warning has none: the warning would come before the work began.
+        if (warnAt > m_s.state.AbStunden * 60 + m_s.state.AbMinuten &&
+            at(t.time(), warnAt / 60, warnAt % 60)) {
+            const int n = m_s.state.WarningMinutes;
+            m_s.popUp.ShowPopUp(
+                QStringLiteral("Noch %1 %2 bis zum Feierabend")
+                    .arg(n)
+                    .arg(n == 1 ? QStringLiteral("Minute") : QStringLiteral("Minuten")),
+                QStringLiteral("Wir haben jetzt ") + hhmm + QStringLiteral(" Uhr. Sie haben um ") +
+                    GermanCalendar::formatHourMinute(m_s.state.AeStunden, m_s.state.AeMinuten) +
+                    QStringLiteral(" Uhr Feierabend."),
+                messageSeconds(), false);
+            if (m_s.state.Signal == 1)
+                ActivateSound(1);
+        }
+    }
+    if (m_s.state.DayOff == 0 && at(t.time(), m_s.state.AeStunden, m_s.state.AeMinuten)) {
         if (m_s.state.Meldung == 1) {
-            qint64 seconds = 60;
-            if (!SettingsStore::toNumber(m_s.settings.readText(SettingsKeys::MessageTime), &seconds) ||
-                seconds < 0)
-                seconds = 60;
             const int lastWorkDay = m_s.settings.read(SettingsKeys::LastWorkDay);
             // An end at 24:00 comes at the next day's 00:00:00; the work ended on the day before.
             const QDate workDay = m_s.state.AeStunden == 24 ? t.date().addDays(-1) : t.date();
@@ -140,12 +159,19 @@ void ClockTick::timeOfDayNotices(const QDateTime& t)
                 GermanCalendar::formatHourMinute(m_s.state.AbStunden, m_s.state.AbMinuten) +
                 (weekend ? QStringLiteral(" Uhr. Kalotrix wünscht Ihnen ein schönes Wochenende.")
                          : QStringLiteral(" Uhr. Kalotrix wünscht Ihnen einen schönen Feierabend."));
-            m_s.popUp.ShowPopUp(QStringLiteral("Sie haben Feierabend!"), text,
-                                static_cast<int>(qMin<qint64>(seconds, 24 * 3600)), false);
+            m_s.popUp.ShowPopUp(QStringLiteral("Sie haben Feierabend!"), text, messageSeconds(), false);
         }
         if (m_s.state.Signal == 1)
             ActivateSound(1);
     }
+}
+
+int ClockTick::messageSeconds() const
+{
+    qint64 seconds = 60;
+    if (!SettingsStore::toNumber(m_s.settings.readText(SettingsKeys::MessageTime), &seconds) || seconds < 0)
+        seconds = 60;
+    return static_cast<int>(qMin<qint64>(seconds, 24 * 3600));
 }
 
 void ClockTick::ActivateSound(int which)

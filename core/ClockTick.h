@@ -48,12 +48,18 @@ public:
 
     static constexpr int MaxCatchUpSeconds = 60;
 
+signals:
+    // A new calendar day has begun (at midnight or after a jump): yesterday is finished.
+    void newDay();
+
 private:
     void timeOfDayLogEvents(const QDateTime& t);
     void timeOfDayNotices(const QDateTime& t);
     // After a jump across midnight the new day starts as at a start of the program.
     void startDayAfterJump(const QDateTime& before);
     void checkSettingsStore();
+    // How long the end-of-work notices stay: MessageTime, 60 when it is no number.
+    int messageSeconds() const;
     static bool at(const QTime& t, int hour, int minute);
 
     Services m_s;

@@ -50,6 +50,23 @@ inline constexpr SettingKey AeModified{"AeModified", T::Int16, 0};             /
 inline constexpr SettingKey NoBreak{"NoBreak", T::Byte, 0};
 inline constexpr SettingKey LastWorkDay{"LastWorkDay", T::Range, 5, "", 1, 7};  // Monday = 1
 
+// Opt-in rules beyond the plain working day; off or empty, nothing changes.
+// A weekday's own working time in the WorkingTime form: empty = as WorkingTime, "0000" = no working day.
+inline constexpr SettingKey WorkingTimeMo{"WorkingTimeMo", T::Text, 0, ""};
+inline constexpr SettingKey WorkingTimeDi{"WorkingTimeDi", T::Text, 0, ""};
+inline constexpr SettingKey WorkingTimeMi{"WorkingTimeMi", T::Text, 0, ""};
+inline constexpr SettingKey WorkingTimeDo{"WorkingTimeDo", T::Text, 0, ""};
+inline constexpr SettingKey WorkingTimeFr{"WorkingTimeFr", T::Text, 0, ""};
+inline constexpr SettingKey WorkingTimeSa{"WorkingTimeSa", T::Text, 0, ""};
+inline constexpr SettingKey WorkingTimeSo{"WorkingTimeSo", T::Text, 0, ""};
+inline constexpr SettingKey FlexTime{"FlexTime", T::Byte, 0};        // keep a flextime balance
+inline constexpr SettingKey FlexTimeStart{"FlexTimeStart", T::Date}; // first day counted; none = all
+inline constexpr SettingKey FlexTimeBalance{"FlexTimeBalance", T::Text, 0,
+                                            "+00:00"}; // balance before that day
+inline constexpr SettingKey WarningMinutes{
+    "WarningMinutes", T::Range, 0, "", 0, 240};                   // notice before the end; 0 = off
+inline constexpr SettingKey LegalBreak{"LegalBreak", T::Byte, 0}; // at least the legal break
+
 // The log
 inline constexpr SettingKey LogMode{"LogMode", T::Byte, 0};
 inline constexpr SettingKey LWrite{"LWrite", T::Date};                          // day the log's Beginn was written

@@ -46,5 +46,9 @@ TrayIconState::Result TrayIconState::UpdateTrayIcon(WorkdayState& st, const QStr
         blink(Picture::Red1, Picture::Red2, st.TrayBlinkPhase != 0);
     if (clockVisible)
         tip.clear();
-    return {m_current, tip.trimmed().left(63)};
+    tip = tip.trimmed().left(63);
+    // The balance changes once a day; it is shown whether the clock is visible or not.
+    if (!st.FlexTimeText.isEmpty())
+        tip = tip.isEmpty() ? st.FlexTimeText : tip + u'\n' + st.FlexTimeText;
+    return {m_current, tip};
 }

@@ -16,7 +16,7 @@ public:
     struct Result
     {
         Picture picture = Picture::None;
-        QString tooltip; // trimmed; empty while the clock is visible
+        QString tooltip; // trimmed; empty while the clock is visible, but for the flextime line
     };
 
     // `text` is the tick's tray text, `now` the current time of day.

@@ -2,9 +2,13 @@
 
 #include "core/Clock.h"
 #include "core/GermanCalendar.h"
+#include "core/LegalBreak.h"
 #include "core/MessageService.h"
 #include "core/SettingsStore.h"
+#include "core/WeekPlan.h"
 #include "core/WorkdayState.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,8 +43,10 @@ void WorkdayModel::StartNewDayFlags()
 void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
 {
     m_state.WorkingTimeValid = 0;
-    const QString workingTime = m_settings.readText(SettingsKeys::WorkingTime);
     const QDateTime now = m_clock.now();
+    const WeekPlan plan = WeekPlan::read(m_settings);
+    const QString workingTime = plan.workingTime(now.date().dayOfWeek());
+    updateDayOff(now.date());
     const bool newDay = m_settings.readDate(SettingsKeys::AWrite) != now.date();
     const QTime start = newDay && loggedBegin.isValid() && loggedBegin <= now.time() ? loggedBegin : now.time();
     const int h = start.hour();
@@ -50,6 +56,13 @@ void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
     if (workingTime != QLatin1String("0")) {
         workHours = workingPart(workingTime.mid(0, 2));
         workMinutes = workingPart(workingTime.mid(2, 2));
+        if (m_settings.read(SettingsKeys::LegalBreak) != 0 && workHours <= 23 && workMinutes <= 59) {
+            // The legal break may lengthen the day; the end must still come by midnight.
+            const int presence = LegalBreak::plannedPresence(workHours * 60 + workMinutes,
+                                                             m_settings.read(SettingsKeys::Pause), true);
+            workHours = presence / 60;
+            workMinutes = presence % 60;
+        }
         const int s = h + workHours;
         const bool inRange = workHours >= 0 && workHours <= 23 && workMinutes >= 0 && workMinutes <= 59;
         const bool beforeMidnight =
@@ -76,6 +89,11 @@ void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
     qint64 asNumber = 0;
     if (!SettingsStore::toNumber(workingTime, &asNumber) || asNumber != 0)
         m_state.WorkingTimeError = 1;
+}
+
+void WorkdayModel::updateDayOff(const QDate& date)
+{
+    m_state.DayOff = WeekPlan::read(m_settings).isDayOff(date.dayOfWeek()) ? 1 : 0;
 }
 
 void WorkdayModel::LoadDayFromStore()
@@ -121,16 +139,20 @@ void WorkdayModel::ToggleNoBreak()
         m_settings.SaveInt(SettingsKeys::AeModified, 0);
         m_state.NoBreak = 0;
     } else {
-        const int pause = m_settings.read(SettingsKeys::Pause);
+        int pause = m_settings.read(SettingsKeys::Pause);
+        QString pauseText = m_settings.Get(SettingsKeys::Pause, QStringLiteral("0")).trimmed();
+        if (m_settings.read(SettingsKeys::LegalBreak) != 0) {
+            // The legal part of the break stays in the day: only what lies above it can go.
+            pause = std::max(0, pause - LegalBreak::forWork(m_state.PlannedMinutes - pause));
+            pauseText = QString::number(pause);
+        }
         if (pause > 0) {
             const int moved = shiftedEnd(-pause);
-            const QString question = QStringLiteral("Möchten Sie das Arbeitsende von ") +
-                                     QString::number(m_state.AeStunden) + u':' + two(m_state.AeMinuten) +
-                                     QStringLiteral(" Uhr auf ") +
-                                     GermanCalendar::formatHourMinute(moved / 60, moved % 60) +
-                                     QStringLiteral(" Uhr um ") +
-                                     m_settings.Get(SettingsKeys::Pause, QStringLiteral("0")).trimmed() +
-                                     QStringLiteral(" Minuten vorverlegen?");
+            const QString question =
+                QStringLiteral("Möchten Sie das Arbeitsende von ") + QString::number(m_state.AeStunden) +
+                u':' + two(m_state.AeMinuten) + QStringLiteral(" Uhr auf ") +
+                GermanCalendar::formatHourMinute(moved / 60, moved % 60) + QStringLiteral(" Uhr um ") +
+                pauseText + QStringLiteral(" Minuten vorverlegen?");
             switch (m_messages.askYesNoCancel(question, MessageService::Icon::Question)) {
             case MessageService::Answer::Yes:
                 if (m_state.PlannedMinutes <= pause) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QTime>
@@ -32,6 +33,8 @@ public:
     void ActivateProgress(const QTime& loggedBegin = {});
     // A new calendar day: "Heute keine Pause" and its moved minutes start fresh.
     void StartNewDayFlags();
+    // Whether `date` is a day off in the weekday plan: no end-of-work notice then.
+    void updateDayOff(const QDate& date);
     // Loads start and end from the store into the state (defaults 09:30 and 18:30).
     void LoadDayFromStore();
     // The "Heute keine Pause" command; its check mark is the state's NoBreak.

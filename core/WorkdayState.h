@@ -17,6 +17,12 @@ struct WorkdayState
     std::uint8_t NoBreak = 0;
     std::uint8_t WorkingTimeValid = 0;
     std::uint8_t WorkingTimeError = 0;
+    // Today is a day off in the weekday plan: no notice, warning or sound at its end.
+    std::uint8_t DayOff = 0;
+    // Minutes before the end of work that the warning comes; 0 = none.
+    int WarningMinutes = 0;
+    // "Gleitzeit: +03:25" while the flextime balance is kept, else empty.
+    QString FlexTimeText;
 
     // Log function
     std::uint8_t LogMode = 0;

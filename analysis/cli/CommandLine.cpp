@@ -34,12 +34,17 @@ QString CommandLine::usage()
         "  repair DATEI -o AUSGABE  speichert die korrigierte Logdatei\n"
         "  csv DATEI -o AUSGABE     speichert die ausgewählten Tage als CSV-Datei\n"
         "  report DATEI -o AUSGABE  druckt die ausgewählten Tage als PDF-Datei\n"
+        "  balance DATEI...         das Gleitzeitkonto über die Logdateien mehrerer Jahre\n"
         "\n"
         "Optionen:\n"
         "  --today TT.MM.JJJJ       wertet zu diesem Datum aus (Vorgabe: heute)\n"
         "  --pause N                Pause je Tag in Minuten (Vorgabe: Einstellung Pause)\n"
         "  --alternative            alternative Berechnung aus den aktiven Minuten\n"
         "                           (Vorgabe: Einstellung AzFormat; nicht mit check und repair)\n"
+        "  --legal-break            je Tag mindestens die gesetzliche Pause (30 Minuten über 6,\n"
+        "                           45 über 9 Stunden; Vorgabe: Einstellung LegalBreak)\n"
+        "  --from TT.MM.JJJJ        balance: zählt ab diesem Tag, ohne Startsaldo\n"
+        "                           (Vorgabe: Einstellungen FlexTimeStart und FlexTimeBalance)\n"
         "  -o, --output DATEI       die Ausgabedatei von repair, csv und report;\n"
         "                           nie die ausgewertete Logdatei selbst\n"
         "  --separator , oder ;     Trennzeichen der CSV-Datei (Vorgabe: ,)\n"
@@ -81,10 +86,10 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
             arg = arg.left(arg.indexOf(u'='));
             inlineValue = true;
         }
-        static const QStringList withValue = {QStringLiteral("--today"), QStringLiteral("--pause"),
-                                              QStringLiteral("--month"), QStringLiteral("--weekday"),
-                                              QStringLiteral("--range"), QStringLiteral("--separator"),
-                                              QStringLiteral("-o"),      QStringLiteral("--output")};
+        static const QStringList withValue = {
+            QStringLiteral("--today"),     QStringLiteral("--pause"),   QStringLiteral("--from"),
+            QStringLiteral("--month"),     QStringLiteral("--weekday"), QStringLiteral("--range"),
+            QStringLiteral("--separator"), QStringLiteral("-o"),        QStringLiteral("--output")};
         if (withValue.contains(arg)) {
             if (!inlineValue) {
                 if (i + 1 >= arguments.size())
@@ -106,6 +111,12 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
                 return invalidValue(arg, value, QStringLiteral("eine Zahl von 0 bis 255"));
         } else if (arg == QLatin1String("--alternative")) {
             out.alternative = true;
+        } else if (arg == QLatin1String("--legal-break")) {
+            out.legalBreak = true;
+        } else if (arg == QLatin1String("--from")) {
+            out.from = GermanCalendar::parseDate(value);
+            if (!out.from.isValid())
+                return invalidValue(arg, value, QStringLiteral("ein Datum TT.MM.JJJJ"));
         } else if (arg == QLatin1String("-o") || arg == QLatin1String("--output")) {
             if (value.isEmpty())
                 return invalidValue(arg, value, QStringLiteral("ein Dateiname"));
@@ -147,20 +158,28 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
     }
 
     if (positional.isEmpty())
-        return QStringLiteral("Es fehlt der Befehl (table, stats, check, repair, csv oder report).");
+        return QStringLiteral("Es fehlt der Befehl (table, stats, check, repair, csv, report oder balance).");
     const QString command = positional.takeFirst();
-    static const QStringList names = {QStringLiteral("table"), QStringLiteral("stats"),
-                                      QStringLiteral("check"), QStringLiteral("repair"),
-                                      QStringLiteral("csv"),   QStringLiteral("report")};
+    static const QStringList names = {
+        QStringLiteral("table"), QStringLiteral("stats"),  QStringLiteral("check"),  QStringLiteral("repair"),
+        QStringLiteral("csv"),   QStringLiteral("report"), QStringLiteral("balance")};
     const int index = int(names.indexOf(command));
     if (index < 0)
         return QStringLiteral("Unbekannter Befehl '%1'.").arg(command);
     out.command = Command(index);
     if (positional.isEmpty())
         return QStringLiteral("Es fehlt die Logdatei.");
+    out.files = positional;
     out.file = positional.takeFirst();
-    if (!positional.isEmpty())
+    if (!positional.isEmpty() && out.command != Command::Balance)
         return QStringLiteral("Überzähliges Argument '%1'.").arg(positional.first());
+    if (out.from.isValid() && out.command != Command::Balance)
+        return QStringLiteral("Die Option --from gilt nur für balance.");
+    if (out.command == Command::Balance && !out.selections.isEmpty())
+        return QStringLiteral("Der Befehl balance zählt alle Tage; Auswahloptionen gelten für ihn nicht.");
+    if (out.command == Command::Balance && out.alternative)
+        return QStringLiteral("Das Gleitzeitkonto zählt die protokollierte Arbeitszeit; --alternative gilt "
+                              "nicht für balance.");
 
     const bool writesFile =
         out.command == Command::Repair || out.command == Command::Csv || out.command == Command::Report;
@@ -174,6 +193,10 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
     const bool checks = out.command == Command::Check || out.command == Command::Repair;
     if (checks && !out.selections.isEmpty())
         return QStringLiteral("Der Befehl %1 prüft alle Tage; Auswahloptionen gelten für ihn nicht.")
+            .arg(command);
+    if (checks && out.legalBreak)
+        return QStringLiteral("Die Prüfung vergleicht die protokollierten Zeiten; --legal-break gilt nicht "
+                              "für %1.")
             .arg(command);
     if (checks && out.alternative)
         return QStringLiteral("Die Arbeitszeiten lassen sich nur mit der regulären Berechnung prüfen; "

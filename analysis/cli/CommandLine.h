@@ -17,7 +17,8 @@ struct CommandLine
         Check,
         Repair,
         Csv,
-        Report
+        Report,
+        Balance
     };
 
     struct Selection
@@ -40,12 +41,15 @@ struct CommandLine
 
     bool help = false;
     Command command = Command::Table;
-    QString file;
+    QString file;      // the first log file
+    QStringList files; // every log file (balance takes several)
     QString output;
     QChar separator = u',';
     QDate today;                     // invalid: the real date
     std::optional<int> pauseMinutes; // unset: the setting "Pause"
     bool alternative = false;        // --alternative given
+    bool legalBreak = false;         // --legal-break given
+    QDate from;                      // --from: the first day of the balance
     QList<Selection> selections;
 
     // Fills `out`, or returns the German message of the first bad argument.

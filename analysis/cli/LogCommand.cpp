@@ -9,9 +9,12 @@
 #include "analysis/DayLine.h"
 #include "analysis/DaySelection.h"
 #include "analysis/DayTable.h"
+#include "analysis/FlexBalance.h"
 #include "analysis/LogReader.h"
 #include "analysis/Statistics.h"
 #include "analysis/WorkTimeCheck.h"
+#include "core/GermanCalendar.h"
+#include "core/SettingsStore.h"
 #include "report/ReportPrinter.h"
 #include "timelog/AtomicFile.h"
 
@@ -98,6 +101,42 @@ bool LogCommand::needsGui(const QStringList& arguments)
            line.command == CommandLine::Command::Report;
 }
 
+int LogCommand::balance(const CommandLine& line, const FlexBalance::Rules& rules, QTextStream& out,
+                        QTextStream& err) const
+{
+    const DateOverrideClock clock(m_clock, line.today);
+    // Every named file must be there: a missing year would give a wrong balance.
+    for (const QString& file : line.files) {
+        if (!QFileInfo(file).isFile()) {
+            err << plain(AnalysisTexts::fileNotFound(file)) << Qt::endl;
+            return kFailed;
+        }
+    }
+    const FlexBalance::Result result = FlexBalance::compute(line.files, rules, clock);
+    if (!result.failedFiles.isEmpty()) {
+        for (const QString& failure : result.failedFiles)
+            err << plain(failure) << Qt::endl;
+        return kFailed;
+    }
+    bool anyTarget = false;
+    for (int day = 1; day <= 7; ++day)
+        anyTarget = anyTarget || rules.plan.targetMinutes(day, rules.pauseMinutes) > 0;
+    if (!anyTarget)
+        err << QStringLiteral("Es ist keine Arbeitszeit eingestellt (WorkingTime): jeder Tag zählt ganz als "
+                              "Mehrarbeit.")
+            << Qt::endl;
+    if (!result.faultyDays.isEmpty())
+        err << QStringLiteral("Fehlerhafte Tage, nicht mitgezählt: ")
+            << result.faultyDays.join(QStringLiteral(", ")) << Qt::endl;
+    if (rules.from.isValid())
+        out << QStringLiteral("Ab: ") << GermanCalendar::formatDate(rules.from) << u'\n';
+    out << QStringLiteral("Startsaldo: ") << FlexBalance::text(rules.startMinutes) << u'\n';
+    out << QStringLiteral("Gezählte Tage: ") << result.countedDays << u'\n';
+    out << QStringLiteral("Gleitzeit: ") << FlexBalance::text(result.minutes) << u'\n';
+    out.flush();
+    return kOk;
+}
+
 int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream& err) const
 {
     auto failWith = [&err](const QString& message) {
@@ -124,6 +163,18 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
 
     const AnalysisSettings settings = AnalysisSettings::read(m_settings);
     const int pauseMinutes = line.pauseMinutes.value_or(settings.PauseMinutes);
+    const bool legalBreak = line.legalBreak || m_settings.read(SettingsKeys::LegalBreak) != 0;
+    if (line.command == CommandLine::Command::Balance) {
+        FlexBalance::Rules rules = FlexBalance::read(m_settings);
+        rules.pauseMinutes = pauseMinutes;
+        rules.legalBreak = legalBreak;
+        if (line.from.isValid()) {
+            // Another start than the settings' has no known balance before it.
+            rules.from = line.from;
+            rules.startMinutes = 0;
+        }
+        return balance(line, rules, out, err);
+    }
     const bool checks =
         line.command == CommandLine::Command::Check || line.command == CommandLine::Command::Repair;
     // The check compares the logged times, which only the regular method shows.
@@ -189,7 +240,11 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
     }
 
     Statistics stats;
-    const Outcome computed = Statistics::compute(table, pauseMinutes, today, stats);
+    Statistics::Rules rules;
+    rules.legalBreak = legalBreak;
+    rules.flexTime = m_settings.read(SettingsKeys::FlexTime) != 0;
+    rules.plan = WeekPlan::read(m_settings);
+    const Outcome computed = Statistics::compute(table, pauseMinutes, today, stats, rules);
     if (!computed.isDone())
         return failWith(computed.message);
     if (stats.breakWarning)
@@ -200,6 +255,10 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         const QStringList values = stats.values();
         for (int i = 0; i < captions.size(); ++i)
             out << captions.at(i) << u' ' << values.at(i) << u'\n';
+        const QStringList extraCaptions = stats.extraCaptions();
+        const QStringList extraValues = stats.extraValues();
+        for (int i = 0; i < extraCaptions.size(); ++i)
+            out << extraCaptions.at(i) << u' ' << extraValues.at(i) << u'\n';
         out.flush();
         return kOk;
     }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "analysis/FlexBalance.h"
+
 #include <QStringList>
 
 class Clock;
+struct CommandLine;
 class QTextStream;
 class SettingsStore;
 
@@ -20,6 +23,9 @@ public:
     static bool needsGui(const QStringList& arguments);
 
 private:
+    int balance(const CommandLine& line, const FlexBalance::Rules& rules, QTextStream& out,
+                QTextStream& err) const;
+
     const SettingsStore& m_settings;
     const Clock& m_clock;
 };

@@ -103,6 +103,42 @@ TEST_F(LogCommandTest, StatsUseTheSettingsUnlessOverridden)
     EXPECT_TRUE(out.contains("Arbeitszeit: 23 Stunden 21 Minuten\n")) << out.toStdString();
 }
 
+TEST_F(LogCommandTest, BalanceOverSeveralYears)
+{
+    settings.Save("WorkingTime", "0830");
+    settings.Save("Pause", "30");
+    settings.Save("FlexTimeBalance", "+01:00");
+    const QString before = dir.file("kalotrix.2025");
+    TempDir::write(before, day(QDate(2025, 12, 30), "08:00:00", "17:00:00", "09:00"));
+    EXPECT_EQ(run({"balance", before, log}), 0);
+    EXPECT_EQ(out, "Startsaldo: +01:00\nGezählte Tage: 4\nGleitzeit: +01:10\n");
+    EXPECT_EQ(err, "Fehlerhafte Tage, nicht mitgezählt: 12.12.2026\n");
+    // Another start has no known balance before it.
+    EXPECT_EQ(run({"balance", "--from", "10.12.2026", before, log}), 0);
+    EXPECT_EQ(out, "Ab: 10.12.2026\nStartsaldo: +00:00\nGezählte Tage: 2\nGleitzeit: -00:20\n");
+    // At least the legal break: the day without break loses 30 minutes.
+    EXPECT_EQ(run({"balance", "--from", "10.12.2026", "--legal-break", log}), 0);
+    EXPECT_TRUE(out.endsWith("Gleitzeit: -00:50\n")) << out.toStdString();
+    // Without a working time nothing is owed, and the balance says why it only grows.
+    settings.Save("WorkingTime", "0");
+    EXPECT_EQ(run({"balance", "--from", "10.12.2026", log}), 0);
+    EXPECT_TRUE(out.endsWith("Gleitzeit: +15:40\n")) << out.toStdString();
+    EXPECT_TRUE(err.startsWith("Es ist keine Arbeitszeit eingestellt (WorkingTime)")) << err.toStdString();
+}
+
+TEST_F(LogCommandTest, StatsWithTheOptInLines)
+{
+    EXPECT_EQ(run({"stats", log, "--legal-break", "--pause", "30"}), 0);
+    EXPECT_TRUE(out.contains("Arbeitszeit: 23 Stunden 10 Minuten\n")) << out.toStdString();
+    EXPECT_TRUE(out.endsWith("Durchschnitt/Woche: 38 Stunden 36 Minuten\nTage über 10 Stunden: 0 Tage\n"))
+        << out.toStdString();
+    settings.Save("FlexTime", "1");
+    settings.Save("WorkingTime", "0830");
+    EXPECT_EQ(run({"stats", log, "--pause", "30"}), 0);
+    EXPECT_TRUE(out.endsWith("Durchschnitt/Woche: 39 Stunden 26 Minuten\nGleitzeit: -00:20\n"))
+        << out.toStdString();
+}
+
 TEST_F(LogCommandTest, CheckAndRepair)
 {
     EXPECT_EQ(run({"check", log}), 1);
@@ -166,7 +202,20 @@ TEST_P(LogCommandBadTest, FailsWithAMessageAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, LogCommandBadTest,
     ::testing::Values(
-        BadCase{"NoCommand", {}, "Es fehlt der Befehl (table, stats, check, repair, csv oder report)."},
+        BadCase{
+            "NoCommand", {}, "Es fehlt der Befehl (table, stats, check, repair, csv, report oder balance)."},
+        BadCase{"FromOnlyForBalance",
+                {"stats", "LOG", "--from", "01.12.2026"},
+                "Die Option --from gilt nur für balance."},
+        BadCase{"BalanceCountsAllDays",
+                {"balance", "LOG", "--month", "12"},
+                "Der Befehl balance zählt alle Tage; Auswahloptionen gelten für ihn nicht."},
+        BadCase{"BalanceOfAMissingYear",
+                {"balance", "LOG", "LOG.2025"},
+                "Die Datei 'LOG.2025' wurde nicht gefunden."},
+        BadCase{"LegalBreakCheck",
+                {"check", "LOG", "--legal-break"},
+                "Die Prüfung vergleicht die protokollierten Zeiten; --legal-break gilt nicht für check."},
         BadCase{"UnknownCommand", {"druck", "LOG"}, "Unbekannter Befehl 'druck'."},
         BadCase{"NoFile", {"stats"}, "Es fehlt die Logdatei."},
         BadCase{"UnknownOption", {"stats", "LOG", "--jahr", "2026"}, "Unbekannte Option --jahr."},

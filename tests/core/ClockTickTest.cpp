@@ -530,3 +530,54 @@ TEST_F(ClockTickDayTest, ASettingsStoreThatCannotBeWrittenTurnsTheTrayRedOnce)
     tick.Tick();
     EXPECT_EQ(state.SettingsError, 0);
 }
+
+TEST_F(ClockTickTest, WarningBeforeTheEndIsCaughtUpAfterALateTick)
+{
+    touch("feierabend.wav");
+    state.WarningMinutes = 10;
+    state.Meldung = 0;
+    // The tick of 16:20:00 comes late: 16:20:01 handles the missed second.
+    tickAt({QTime(16, 19, 59), QTime(16, 20, 1), QTime(16, 20, 2)});
+    ASSERT_EQ(popUp.calls.size(), 1);
+    EXPECT_EQ(popUp.calls[0].header, "Noch 10 Minuten bis zum Feierabend");
+    EXPECT_EQ(popUp.calls[0].text, "Wir haben jetzt 16:20 Uhr. Sie haben um 16:30 Uhr Feierabend.");
+    EXPECT_EQ(sound.played, QStringList{"feierabend.wav"});
+
+    state.Signal = 0;
+    state.WarningMinutes = 1;
+    tickAt({QTime(16, 29, 0)});
+    ASSERT_EQ(popUp.calls.size(), 2);
+    EXPECT_EQ(popUp.calls[1].header, "Noch 1 Minute bis zum Feierabend");
+    EXPECT_EQ(sound.played.size(), 1); // no sound without Signal
+}
+
+TEST_F(ClockTickTest, NoWarningBeforeTheStartOfWork)
+{
+    state.AbStunden = 16;
+    state.AbMinuten = 10;
+    state.recomputePlannedMinutes(); // 20 minutes of work
+    state.Meldung = 0;
+    state.WarningMinutes = 30; // would be 16:00, before the start
+    tickAt({QTime(15, 59, 59), QTime(16, 0, 0), QTime(16, 10, 0)});
+    EXPECT_TRUE(popUp.calls.isEmpty());
+    state.WarningMinutes = 0;
+    tickAt({QTime(16, 20, 0)});
+    EXPECT_TRUE(popUp.calls.isEmpty());
+}
+
+TEST_F(ClockTickTest, DayOffHasNoNoticeNoWarningAndNoSound)
+{
+    touch("feierabend.wav");
+    settings.Save("WorkingTimeSa", "0000");
+    state.WarningMinutes = 5;
+    // Friday runs through midnight into a Saturday off: the old plan runs on, its notices do not.
+    clock.set(QDate(2026, 12, 18), QTime(23, 59, 59));
+    tick.Tick();
+    clock.set(QDate(2026, 12, 19), QTime(0, 0, 0));
+    tick.Tick();
+    EXPECT_EQ(state.DayOff, 1);
+    tickAt({QTime(16, 25, 0), QTime(16, 30, 0)});
+    EXPECT_TRUE(popUp.calls.isEmpty());
+    EXPECT_TRUE(sound.played.isEmpty());
+    EXPECT_EQ(face.remaining.caption, "Feierabend!");
+}

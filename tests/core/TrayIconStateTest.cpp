@@ -67,3 +67,12 @@ TEST_F(TrayIconStateTest, FaultsAreRedAndVisibleClockHasNoTooltip)
     EXPECT_EQ(at(QTime(14, 0, 3), working, true).picture, Picture::Black1);
     EXPECT_EQ(at(QTime(14, 0, 3), working, true).tooltip, "");
 }
+
+TEST_F(TrayIconStateTest, FlextimeLineJoinsTheTooltip)
+{
+    st.FlexTimeText = "Gleitzeit: +03:25";
+    EXPECT_EQ(at(QTime(14, 0), working).tooltip,
+              "Noch 2:30 Std. bis zum Feierabend um 16:30 Uhr\nGleitzeit: +03:25");
+    // Also while the clock is visible, where the tooltip is otherwise empty.
+    EXPECT_EQ(at(QTime(14, 0), working, true).tooltip, "Gleitzeit: +03:25");
+}

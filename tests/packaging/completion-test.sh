@@ -36,4 +36,8 @@ expect "Fr" kalotrix-log stats kalotrix.2026 --weekday F
 expect "--without-break --with-break" kalotrix-log stats kalotrix.2026 --wi
 expect "0 1 2 3" kalotrix-log table kalotrix.2026 --range ""
 expect "--separator" kalotrix-log csv kalotrix.2026 --sep
+expect "balance" kalotrix-log ba
+expect "--legal-break" kalotrix-log stats kalotrix.2026 --le
+expect "--from" kalotrix-log balance kalotrix.2026 --fr
+expect "" kalotrix-log balance kalotrix.2026 --from ""
 exit $failed
