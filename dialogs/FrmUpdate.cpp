@@ -81,8 +81,10 @@ FrmUpdate::FrmUpdate(Services services, QWidget* parent)
           twips(120, 660, 1365, 285));
     m_lblUpdateVersion =
         place(new QLabel(info), QStringLiteral("LblUpdateVersion"), twips(1560, 660, 645, 285));
-    for (QLabel* l : {m_lblUserVersion, m_lblUpdateVersion})
+    for (QLabel* l : {m_lblUserVersion, m_lblUpdateVersion}) {
         l->setAttribute(Qt::WA_TranslucentBackground);
+        l->setTextFormat(Qt::PlainText);
+    }
 
     m_progressBar1 = place(new ProBar(this), QStringLiteral("ProgressBar1"), twips(2580, 3000, 3525, 405));
     m_progressBar1->setBorderStyle(1);

@@ -24,6 +24,8 @@ MessageService::Answer ask(QWidget* owner, const QString& caption, const QString
                            MessageService::Icon icon, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(QtMessageService::boxIcon(icon), caption, text, buttons, owner);
+    // Texts may carry what a file or a server holds: never rich text.
+    box.setTextFormat(Qt::PlainText);
     if (auto* b = box.button(QMessageBox::Yes))
         b->setText(QStringLiteral("&Ja"));
     if (auto* b = box.button(QMessageBox::No))
@@ -56,6 +58,7 @@ MessageService::Answer QtMessageService::askYesNo(const QString& text, Icon icon
 void QtMessageService::inform(const QString& text, Icon icon)
 {
     QMessageBox box(QtMessageService::boxIcon(icon), m_caption, text, QMessageBox::Ok, m_owner);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -63,6 +66,7 @@ MessageService::Answer QtMessageService::askOkCancel(const QString& text, Icon i
 {
     QMessageBox box(QtMessageService::boxIcon(icon), m_caption, text,
                     QMessageBox::Ok | QMessageBox::Cancel, m_owner);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
     return box.exec() == QMessageBox::Ok ? Answer::Yes : Answer::Cancel;
 }
@@ -71,6 +75,7 @@ MessageService::Answer QtMessageService::askRetryCancel(const QString& text, Ico
 {
     QMessageBox box(QtMessageService::boxIcon(icon), m_caption, text,
                     QMessageBox::Retry | QMessageBox::Cancel, m_owner);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Retry)->setText(QStringLiteral("&Wiederholen"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
     return box.exec() == QMessageBox::Retry ? Answer::Yes : Answer::Cancel;

@@ -350,6 +350,7 @@ TEST_F(FrmUpdateTest, LayoutTextsAndNoServer)
     EXPECT_EQ(dialog->size(), QSize(414, 272));
     EXPECT_EQ(dialog->progressBar()->Caption(), "Bereit");
     EXPECT_EQ(dialog->updateVersion()->text(), "?.?.?");
+    EXPECT_EQ(dialog->updateVersion()->textFormat(), Qt::PlainText) << "the server's text is never rich text";
     EXPECT_EQ(dialog->text1()->toPlainText(), "Keine Versionsinformationen verfügbar.");
     EXPECT_TRUE(dialog->text1()->isReadOnly());
     EXPECT_EQ(dialog->cmdExit()->toolTip(), "Dialog schließen");
