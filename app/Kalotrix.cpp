@@ -466,7 +466,7 @@ bool Kalotrix::runLocalUpdate()
     m_updateSwitches->readAutoInternetUpdate();
     // Timer5 runs in this run only when the switch was on at start.
     m_updateCheck = std::make_unique<InternetUpdateCheck>(InternetUpdateCheck::Services{
-        m_settings, m_state, *m_popUps, m_network, m_options.isOnline, m_options.updateLimits});
+        m_clock, m_settings, m_state, *m_popUps, m_network, m_options.isOnline, m_options.updateLimits});
     m_updateCheck->start(m_updateSwitches->autoInternetUpdate() == 1);
     return true;
 }

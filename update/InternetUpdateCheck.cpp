@@ -1,5 +1,6 @@
 #include "update/InternetUpdateCheck.h"
 
+#include "core/Clock.h"
 #include "core/PopUpService.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
@@ -28,6 +29,7 @@ void InternetUpdateCheck::start(bool autoInternetUpdate)
     m_s.state.UpdateChecked = false;
     m_s.state.UpdateCheckTicks = 0;
     m_s.state.ShowUpdateError = std::uint8_t(m_s.settings.read(SettingsKeys::ShowUpdateError));
+    m_lastAttempt = m_s.clock.now();
     if (autoInternetUpdate)
         m_timer5.start();
     else
@@ -38,9 +40,17 @@ void InternetUpdateCheck::Timer5Tick()
 {
     if (m_s.state.UpdateChecked)
         m_timer5.stop();
-    ++m_s.state.UpdateCheckTicks;
-    if (m_s.state.UpdateCheckTicks == TicksPerCheck) {
+    const QDateTime now = m_s.clock.now();
+    const qint64 seconds = m_lastAttempt.secsTo(now);
+    // Set back by more than a tick: the quarter of an hour starts again.
+    if (seconds < -60)
+        m_lastAttempt = now;
+    // Whole minutes, with half a minute of slack for a timer that fires early.
+    const qint64 minutes = qMax<qint64>(0, (seconds + 30) / 60);
+    m_s.state.UpdateCheckTicks = std::uint8_t(qMin<qint64>(minutes, MinutesPerCheck));
+    if (minutes >= MinutesPerCheck) {
         CheckUpdate();
+        m_lastAttempt = now;
         m_s.state.UpdateCheckTicks = 0;
     }
 }

@@ -7,9 +7,11 @@
 #include "update/UpdateFetcher.h"
 
 #include <functional>
+#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 
+class Clock;
 class PopUpService;
 class QNetworkAccessManager;
 class SettingsStore;
@@ -18,12 +20,16 @@ struct WorkdayState;
 // While the program runs, asks the update server every 15 minutes whether a
 // newer version is offered, until one answer has been evaluated. The request
 // never blocks the clock; a failure is shown only with ShowUpdateError 1.
+// Timer5 only wakes the check each minute: the injected clock says when a
+// quarter of an hour has passed, so a suspended machine asks at its first
+// tick after waking, and a clock set back does not hold the check off.
 class InternetUpdateCheck : public QObject
 {
     Q_OBJECT
 public:
     struct Services
     {
+        const Clock& clock;
         SettingsStore& settings;
         WorkdayState& state;
         PopUpService& popUps;
@@ -33,7 +39,7 @@ public:
         ProgramVersion running = ProgramVersion::current();
     };
 
-    static constexpr int TicksPerCheck = 15;
+    static constexpr int MinutesPerCheck = 15;
 
     explicit InternetUpdateCheck(Services services, QObject* parent = nullptr);
 
@@ -41,7 +47,7 @@ public:
     // Timer5 only when AutoInternetUpdate is 1 now.
     void start(bool autoInternetUpdate);
 
-    // One minute of Timer5.
+    // Timer5, every minute.
     void Timer5Tick();
     void CheckUpdate();
 
@@ -58,5 +64,6 @@ private:
 
     Services m_s;
     QTimer m_timer5;
+    QDateTime m_lastAttempt; // start, or the last check
     UpdateFetcher m_fetcher;
 };

@@ -3,6 +3,7 @@
 #include "core/MemorySettingsStore.h"
 #include "core/PopUpService.h"
 #include "core/WorkdayState.h"
+#include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "TestUpdateServer.h"
 #include "update/ServerVersion.h"
@@ -239,16 +240,20 @@ protected:
         settings.Save("UpdateServer", server.base());
         settings.Save("ShowUpdateError", "1");
     }
-    // Runs Timer5 for `minutes` minutes, letting each request settle.
+    // Runs Timer5 for `minutes` minutes of the injected clock, letting each request settle.
     void minutes(int n)
     {
-        for (int i = 0; i < n; ++i) {
-            check.Timer5Tick();
-            QElapsedTimer t;
-            t.start();
-            while (check.checking() && t.elapsed() < 10000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        for (int i = 0; i < n; ++i)
+            tick(60);
+    }
+    void tick(qint64 seconds)
+    {
+        clock.advance(seconds);
+        check.Timer5Tick();
+        QElapsedTimer t;
+        t.start();
+        while (check.checking() && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     void serve(const QByteArray& version)
     {
@@ -257,12 +262,14 @@ protected:
 
     TempDir dir;
     TestUpdateServer server{dir.path()};
+    FakeClock clock;
     MemorySettingsStore settings;
     WorkdayState state;
     RecordedPopUps popUps;
     QNetworkAccessManager network;
     bool online = true;
-    InternetUpdateCheck check{{settings, state, popUps, network, [this] { return online; }, {}, kRunning}};
+    InternetUpdateCheck check{
+        {clock, settings, state, popUps, network, [this] { return online; }, {}, kRunning}};
 };
 
 TEST_F(CheckTimerTest, OneRequestEveryQuarterHourUntilAnAnswerSettles)
@@ -303,6 +310,22 @@ TEST_F(CheckTimerTest, OneRequestEveryQuarterHourUntilAnAnswerSettles)
     EXPECT_FALSE(check.timer5().isActive()) << "the tick after settling stops the timer";
     minutes(45);
     EXPECT_EQ(server.requests.size(), 3);
+}
+
+TEST_F(CheckTimerTest, ASuspendAsksAtTheFirstTickAndAClockSetBackStartsTheQuarterAgain)
+{
+    serve("<!DOCTYPE html>");
+    check.start(true);
+    minutes(5);
+    tick(2 * 3600); // suspended
+    EXPECT_EQ(server.requests.size(), 1) << "asked at once, once";
+    minutes(1);
+    EXPECT_EQ(server.requests.size(), 1);
+    clock.advance(-3 * 3600); // set back
+    minutes(15);              // the first tick notices, and the quarter starts there
+    EXPECT_EQ(server.requests.size(), 1) << "no storm, no hold-off beyond a quarter of an hour";
+    minutes(1);
+    EXPECT_EQ(server.requests.size(), 2);
 }
 
 TEST_F(CheckTimerTest, AnswersThatSettleOrFail)

@@ -99,10 +99,13 @@ TEST(InternetUpdateEndToEndTest, NoticeClickDialogInstallsAndTheNewVersionStarts
     ASSERT_TRUE(app->Load());
     QSignalSpy finished(app.get(), &Kalotrix::finished);
 
-    // A quarter of an hour of Timer5.
+    // A quarter of an hour of Timer5 on the injected clock.
     ASSERT_TRUE(app->updateCheck()->timer5().isActive());
-    for (int minute = 0; minute < InternetUpdateCheck::TicksPerCheck; ++minute)
+    for (int minute = 0; minute < InternetUpdateCheck::MinutesPerCheck; ++minute) {
+        EXPECT_EQ(app->popUps()->popUp(), nullptr);
+        clock.advance(60);
         app->updateCheck()->Timer5Tick();
+    }
     ASSERT_TRUE(waitUntil([&] { return app->popUps()->popUp() != nullptr; }));
     FrmPopUp* notice = app->popUps()->popUp();
     EXPECT_EQ(notice->header(), "Kalotrix Update");
