@@ -13,6 +13,7 @@
 #include "dialogs/FrmConfig.h"
 #include "dialogs/FrmErweitert.h"
 #include "dialogs/FrmInput.h"
+#include "dialogs/FrmUpdate.h"
 #include "dialogs/FrmWecker.h"
 #include "gallery/ClockSkin.h"
 #include "gallery/FrmSelect.h"
@@ -24,6 +25,7 @@
 #include "platform/InstallLocation.h"
 #include "platform/RootWindowWallpaper.h"
 #include "platform/SingleInstance.h"
+#include "update/InternetUpdateCheck.h"
 #include "update/LocalUpdate.h"
 #include "update/UpdateInstaller.h"
 #include "update/UpdateSwitches.h"
@@ -98,6 +100,8 @@ bool Kalotrix::Load()
                             m_options.analysisDialogs},
                            m_main.get());
     });
+    connect(m_popUps.get(), &PopUpManager::updateDialogRequested, this, &Kalotrix::showUpdateDialog);
+    connect(m_main.get(), &FrmMain::internetUpdateRequested, this, &Kalotrix::showUpdateDialog);
     connect(m_popUps.get(), &PopUpManager::alarmDialogRequested, this, [this] {
         if (m_windows.AlarmFormState == 0)
             openAlarmDialog();
@@ -259,6 +263,9 @@ void Kalotrix::Unload()
         return;
     m_unloaded = true;
     m_main->stopTimers();
+    m_updateCheck.reset();
+    if (m_update)
+        m_update->closeDialog();
     if (m_tray)
         m_tray->timer3().stop();
     saveWindowPlace();
@@ -494,5 +501,36 @@ bool Kalotrix::runLocalUpdate()
             return false;
     }
     m_updateSwitches->readAutoInternetUpdate();
+    // Timer5 runs in this run only when the switch was on at start.
+    m_updateCheck = std::make_unique<InternetUpdateCheck>(InternetUpdateCheck::Services{
+        m_clock, m_settings, m_state, *m_popUps, m_network, m_options.isOnline, m_options.updateLimits});
+    m_updateCheck->start(m_updateSwitches->autoInternetUpdate() == 1);
     return true;
+}
+
+FrmUpdate* Kalotrix::updateDialog() const
+{
+    return m_update;
+}
+
+void Kalotrix::showUpdateDialog()
+{
+    if (m_update || m_windows.UpdateDialogOpen != 0 || m_unloaded || !m_main)
+        return;
+    MessageService& boxes = m_options.messages ? *m_options.messages : m_updateMessages;
+    m_update = new FrmUpdate(FrmUpdate::Services{m_settings, boxes, m_network, m_windows.UpdateDialogOpen,
+                                                 m_options.dataDir, installDir(), m_options.startUpdater,
+                                                 m_options.isOnline, m_options.updateLimits,
+                                                 ProgramVersion::current(), m_state.OnTop == 1,
+                                                 m_options.updateEndDelay},
+                             m_main.get());
+    m_update->setAttribute(Qt::WA_DeleteOnClose);
+    m_updateMessages.setOwner(m_update);
+    connect(m_update, &QObject::destroyed, this, [this] { m_updateMessages.setOwner(nullptr); });
+    // The updater waits for this program's end.
+    connect(m_update, &FrmUpdate::updaterStarted, this, [this] {
+        Unload();
+        emit finished();
+    });
+    m_update->show();
 }

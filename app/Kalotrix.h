@@ -9,11 +9,14 @@
 #include "platform/QtMessageService.h"
 #include "platform/QtSoundService.h"
 #include "timelog/LogWriter.h"
+#include "update/UpdateFetcher.h"
 #include "update/UpdaterLauncher.h"
 #include "widgets/OpenWindows.h"
 
 #include <functional>
+#include <chrono>
 #include <memory>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 
@@ -29,7 +32,9 @@ class FrmConfig;
 class FrmErweitert;
 class FrmInput;
 class FrmMain;
+class FrmUpdate;
 class FrmWecker;
+class InternetUpdateCheck;
 class PopUpManager;
 class SatelliteWindow;
 class SingleInstance;
@@ -59,6 +64,11 @@ public:
         Wallpaper* wallpaper = nullptr;
         // Empty: the open dialog "Hintergrundbild öffnen".
         std::function<QString()> openPicture;
+        // The Internet update: empty: QNetworkInformation decides.
+        std::function<bool()> isOnline;
+        UpdateFetcher::Limits updateLimits = {};
+        // From starting the updater to the program's end.
+        std::chrono::milliseconds updateEndDelay{2000};
     };
 
     Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent = nullptr);
@@ -83,6 +93,7 @@ public:
     Autostart& autostart() { return m_autostart; }
     LogWriter& log() { return m_log; }
     UpdateSwitches* updateSwitches() { return m_updateSwitches.get(); }
+    InternetUpdateCheck* updateCheck() { return m_updateCheck.get(); }
     WorkdayModel& model() { return m_model; }
     // The open dialogs, or null.
     FrmInput* wizard() const;
@@ -90,6 +101,7 @@ public:
     FrmWecker* alarmDialog() const;
     FrmErweitert* advancedDialog() const;
     FrmSelect* skinGallery() const;
+    FrmUpdate* updateDialog() const;
     EndOfWorkWallpaper* endOfWorkWallpaper() { return m_endOfWorkWallpaper.get(); }
 
     // "Konfigurationsassistent...", not modal.
@@ -105,6 +117,8 @@ public:
     void refreshFlexTime();
     // "Skin...", not modal; the entry is disabled while the gallery is open.
     void showSkinGallery();
+    // "Update (Internet)..." and a click on the update notice, not modal.
+    void showUpdateDialog();
     // Puts the chosen skin on the clock.
     void LoadWallpaper();
 
@@ -142,6 +156,10 @@ private:
     std::unique_ptr<ClockTick> m_tick;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<UpdateSwitches> m_updateSwitches;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<InternetUpdateCheck> m_updateCheck;
+    QtMessageService m_updateMessages{nullptr, QStringLiteral("Kalotrix Internet-Update")};
+    QPointer<FrmUpdate> m_update;
     QPointer<FrmInput> m_wizard;
     QPointer<FrmConfig> m_config;
     QPointer<FrmWecker> m_wecker;

@@ -157,6 +157,8 @@ void FrmMain::buildMenu()
     connect(addAction(m_mnuName, QStringLiteral("MnuHomepage"), QStringLiteral("Homepage")),
             &QAction::triggered, this,
             [this] { Launcher::openUrl(m_s.settings.readText(SettingsKeys::Homepage)); });
+    connect(addAction(m_mnuName, QStringLiteral("MnuInternetUpdate"), QStringLiteral("Update (Internet)...")),
+            &QAction::triggered, this, &FrmMain::internetUpdateRequested);
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn2"));
     connect(
         addAction(&m_mnuPopup, QStringLiteral("MnuAssistent"), QStringLiteral("Konfigurationsassistent...")),
@@ -243,6 +245,7 @@ void FrmMain::ConfigurePopUp(const QPoint& globalPos)
     const bool wizard = open.WizardOpen != 0;
     action(QStringLiteral("MnuAssistent"))->setEnabled(!wizard && open.AnalysisOpen == 0);
     action(QStringLiteral("MnuLogfile"))->setEnabled(!wizard && open.AnalysisOpen == 0);
+    action(QStringLiteral("MnuInternetUpdate"))->setEnabled(open.UpdateDialogOpen == 0);
     QAction* log = action(QStringLiteral("MnuWriteLogfile"));
     log->setEnabled(!wizard);
     QAction* automatic = action(QStringLiteral("MnuAutomatic"));

@@ -104,6 +104,8 @@ signals:
     void skinGalleryRequested();
     // "Hintergrundbild bei Feierabend".
     void desktopWallpaperMenuTriggered();
+    // "Update (Internet)...": the Internet update dialog.
+    void internetUpdateRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

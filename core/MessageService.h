@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Question and information boxes with the caption "Kalotrix". The windows show
-// them as message boxes; tests answer them.
+// Question and information boxes, captioned "Kalotrix" unless a window names
+// another. The windows show them as message boxes; tests answer them.
 class MessageService
 {
 public:
@@ -16,6 +16,11 @@ public:
     virtual void inform(const QString& text, Icon icon = Icon::Information) = 0;
     // OK (Yes) or Cancel; services without such a box ask yes or no.
     virtual Answer askOkCancel(const QString& text, Icon icon = Icon::Warning)
+    {
+        return askYesNo(text, icon) == Answer::Yes ? Answer::Yes : Answer::Cancel;
+    }
+    // Retry (Yes) or Cancel; services without such a box ask yes or no.
+    virtual Answer askRetryCancel(const QString& text, Icon icon = Icon::Warning)
     {
         return askYesNo(text, icon) == Answer::Yes ? Answer::Yes : Answer::Cancel;
     }

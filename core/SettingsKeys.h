@@ -114,5 +114,8 @@ inline constexpr SettingKey UpdateVersion{"UpdateVersion", T::Text, 0, ""};    /
 inline constexpr SettingKey UpdatePublicKey{"UpdatePublicKey", T::Text, 0, ""};
 // The server's Update.zip is encrypted with it; the signature is what protects it.
 inline constexpr SettingKey ArchivePassword{"ArchivePassword", T::Text, 0, "kT4+wZ9!q"};
+// Base address of the update server (http or https); empty: no server.
+inline constexpr SettingKey UpdateServer{"UpdateServer", T::Text, 0, ""};
+inline constexpr SettingKey ShowUpdateError{"ShowUpdateError", T::Byte, 0}; // 1: a failed check is shown
 
 } // namespace SettingsKeys

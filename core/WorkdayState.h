@@ -55,6 +55,12 @@ struct WorkdayState
     std::uint8_t TrayBlinkPhase = 0;
     std::uint8_t FirstStartSession = 0;
 
+    // The Internet update check: minutes since the last attempt, whether
+    // an answer has been evaluated in this run, and the copy of ShowUpdateError.
+    std::uint8_t UpdateCheckTicks = 0;
+    bool UpdateChecked = false;
+    std::uint8_t ShowUpdateError = 0;
+
     // The desktop's work area in pixels, as last read.
     QRect WorkArea;
 

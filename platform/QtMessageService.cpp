@@ -20,10 +20,12 @@ QMessageBox::Icon QtMessageService::boxIcon(Icon icon)
 
 namespace {
 
-MessageService::Answer ask(QWidget* owner, const QString& text, MessageService::Icon icon,
-                           QMessageBox::StandardButtons buttons)
+MessageService::Answer ask(QWidget* owner, const QString& caption, const QString& text,
+                           MessageService::Icon icon, QMessageBox::StandardButtons buttons)
 {
-    QMessageBox box(QtMessageService::boxIcon(icon), QStringLiteral("Kalotrix"), text, buttons, owner);
+    QMessageBox box(QtMessageService::boxIcon(icon), caption, text, buttons, owner);
+    // Texts may carry what a file or a server holds: never rich text.
+    box.setTextFormat(Qt::PlainText);
     if (auto* b = box.button(QMessageBox::Yes))
         b->setText(QStringLiteral("&Ja"));
     if (auto* b = box.button(QMessageBox::No))
@@ -44,25 +46,37 @@ MessageService::Answer ask(QWidget* owner, const QString& text, MessageService::
 
 MessageService::Answer QtMessageService::askYesNoCancel(const QString& text, Icon icon)
 {
-    return ask(m_owner, text, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return ask(m_owner, m_caption, text, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 }
 
 MessageService::Answer QtMessageService::askYesNo(const QString& text, Icon icon)
 {
-    const Answer a = ask(m_owner, text, icon, QMessageBox::Yes | QMessageBox::No);
+    const Answer a = ask(m_owner, m_caption, text, icon, QMessageBox::Yes | QMessageBox::No);
     return a == Answer::Cancel ? Answer::No : a;
 }
 
 void QtMessageService::inform(const QString& text, Icon icon)
 {
-    QMessageBox box(QtMessageService::boxIcon(icon), QStringLiteral("Kalotrix"), text, QMessageBox::Ok, m_owner);
+    QMessageBox box(QtMessageService::boxIcon(icon), m_caption, text, QMessageBox::Ok, m_owner);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 MessageService::Answer QtMessageService::askOkCancel(const QString& text, Icon icon)
 {
-    QMessageBox box(QtMessageService::boxIcon(icon), QStringLiteral("Kalotrix"), text,
+    QMessageBox box(QtMessageService::boxIcon(icon), m_caption, text,
                     QMessageBox::Ok | QMessageBox::Cancel, m_owner);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
     return box.exec() == QMessageBox::Ok ? Answer::Yes : Answer::Cancel;
+}
+
+MessageService::Answer QtMessageService::askRetryCancel(const QString& text, Icon icon)
+{
+    QMessageBox box(QtMessageService::boxIcon(icon), m_caption, text,
+                    QMessageBox::Retry | QMessageBox::Cancel, m_owner);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Retry)->setText(QStringLiteral("&Wiederholen"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    return box.exec() == QMessageBox::Retry ? Answer::Yes : Answer::Cancel;
 }

@@ -166,6 +166,17 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
     EXPECT_EQ(window.action("MnuWecker")->text(), "Wecker: 00:00...");
     EXPECT_FALSE(checked("MnuWecker"));
     EXPECT_TRUE(window.action("MnuAssistent")->isEnabled());
+    QStringList named;
+    for (QAction* a : window.action("MnuName")->menu()->actions())
+        if (!a->isSeparator())
+            named << a->objectName();
+    EXPECT_EQ(named, QStringList({"MnuInfo", "MnuHilfe", "MnuHomepage", "MnuInternetUpdate"}));
+    EXPECT_EQ(window.action("MnuInternetUpdate")->text(), "Update (Internet)...");
+    EXPECT_TRUE(window.action("MnuInternetUpdate")->isEnabled());
+    windows.UpdateDialogOpen = 1;
+    openMenu();
+    EXPECT_FALSE(window.action("MnuInternetUpdate")->isEnabled()) << "while the update dialog is open";
+    windows.UpdateDialogOpen = 0;
 
     state.AlarmEnabled = 1;
     state.AlarmStunden = 7;

@@ -1,0 +1,100 @@
+#include "update/InternetUpdateCheck.h"
+
+#include "core/Clock.h"
+#include "core/PopUpService.h"
+#include "core/SettingsStore.h"
+#include "core/WorkdayState.h"
+#include "update/OnlineState.h"
+#include "update/ServerVersion.h"
+
+namespace {
+
+const QString kHeader = QStringLiteral("Kalotrix Update");
+constexpr int kSeconds = 60;
+
+} // namespace
+
+InternetUpdateCheck::InternetUpdateCheck(Services services, QObject* parent)
+    : QObject(parent), m_s(std::move(services)), m_fetcher(m_s.network, m_s.limits)
+{
+    if (!m_s.isOnline)
+        m_s.isOnline = OnlineState::IsOnline;
+    m_timer5.setInterval(60000);
+    connect(&m_timer5, &QTimer::timeout, this, &InternetUpdateCheck::Timer5Tick);
+    connect(&m_fetcher, &UpdateFetcher::finished, this, &InternetUpdateCheck::onReply);
+}
+
+void InternetUpdateCheck::start(bool autoInternetUpdate)
+{
+    m_s.state.UpdateChecked = false;
+    m_s.state.UpdateCheckTicks = 0;
+    m_s.state.ShowUpdateError = std::uint8_t(m_s.settings.read(SettingsKeys::ShowUpdateError));
+    m_lastAttempt = m_s.clock.now();
+    if (autoInternetUpdate)
+        m_timer5.start();
+    else
+        m_timer5.stop();
+}
+
+void InternetUpdateCheck::Timer5Tick()
+{
+    if (m_s.state.UpdateChecked)
+        m_timer5.stop();
+    const QDateTime now = m_s.clock.now();
+    const qint64 seconds = m_lastAttempt.secsTo(now);
+    // Set back by more than a tick: the quarter of an hour starts again.
+    if (seconds < -60)
+        m_lastAttempt = now;
+    // Whole minutes, with half a minute of slack for a timer that fires early.
+    const qint64 minutes = qMax<qint64>(0, (seconds + 30) / 60);
+    m_s.state.UpdateCheckTicks = std::uint8_t(qMin<qint64>(minutes, MinutesPerCheck));
+    if (minutes >= MinutesPerCheck) {
+        CheckUpdate();
+        m_lastAttempt = now;
+        m_s.state.UpdateCheckTicks = 0;
+    }
+}
+
+void InternetUpdateCheck::CheckUpdate()
+{
+    // Without a server nothing is asked; an answer still on its way is awaited.
+    const QString server = m_s.settings.readText(SettingsKeys::UpdateServer).trimmed();
+    if (m_s.state.UpdateChecked || server.isEmpty() || m_fetcher.busy() || !m_s.isOnline())
+        return;
+    m_fetcher.getText(QUrl(ServerVersion::fileUrl(server, QStringLiteral("version.dat"))));
+}
+
+void InternetUpdateCheck::onReply(const UpdateFetcher::Result& result)
+{
+    if (!result.ok) {
+        failure(result.error);
+        return;
+    }
+    if (ServerVersion::isMissing(result.text)) {
+        failure({});
+        return;
+    }
+    const QString version = QString::fromUtf8(result.text).trimmed();
+    const ServerVersion::Result compared = ServerVersion::IsNewerVersion(version, m_s.running);
+    if (compared.comparison == ServerVersion::Comparison::Error) {
+        failure(compared.error);
+        return;
+    }
+    if (compared.comparison == ServerVersion::Comparison::Newer) {
+        m_s.popUps.ShowPopUp(kHeader,
+                             QStringLiteral("Für Kalotrix ist ein Update auf Version ") + version +
+                                 QStringLiteral(" verfügbar. Klicken Sie hier, um weitere Informationen "
+                                                "anzuzeigen und Kalotrix zu aktualisieren."),
+                             kSeconds, false);
+    }
+    m_s.state.UpdateChecked = true;
+    emit checkFinished();
+}
+
+void InternetUpdateCheck::failure(const QString& description)
+{
+    if (m_s.state.ShowUpdateError == 1)
+        m_s.popUps.ShowPopUp(kHeader, QStringLiteral("Es ist ein Fehler aufgetreten: ") + description,
+                             kSeconds, false);
+    emit checkFinished();
+}

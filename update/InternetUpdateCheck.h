@@ -1,0 +1,69 @@
+#pragma once
+
+// moc cannot parse the concepts that <compare> brings.
+#ifndef Q_MOC_RUN
+#include "update/ProgramVersion.h"
+#endif
+#include "update/UpdateFetcher.h"
+
+#include <functional>
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+class Clock;
+class PopUpService;
+class QNetworkAccessManager;
+class SettingsStore;
+struct WorkdayState;
+
+// While the program runs, asks the update server every 15 minutes whether a
+// newer version is offered, until one answer has been evaluated. The request
+// never blocks the clock; a failure is shown only with ShowUpdateError 1.
+// Timer5 only wakes the check each minute: the injected clock says when a
+// quarter of an hour has passed, so a suspended machine asks at its first
+// tick after waking, and a clock set back does not hold the check off.
+class InternetUpdateCheck : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        const Clock& clock;
+        SettingsStore& settings;
+        WorkdayState& state;
+        PopUpService& popUps;
+        QNetworkAccessManager& network;
+        std::function<bool()> isOnline; // empty: OnlineState::IsOnline
+        UpdateFetcher::Limits limits = {};
+        ProgramVersion running = ProgramVersion::current();
+    };
+
+    static constexpr int MinutesPerCheck = 15;
+
+    explicit InternetUpdateCheck(Services services, QObject* parent = nullptr);
+
+    // The start-up step: resets the state, reads ShowUpdateError, and runs
+    // Timer5 only when AutoInternetUpdate is 1 now.
+    void start(bool autoInternetUpdate);
+
+    // Timer5, every minute.
+    void Timer5Tick();
+    void CheckUpdate();
+
+    const QTimer& timer5() const { return m_timer5; }
+    bool checking() const { return m_fetcher.busy(); }
+
+signals:
+    // An answer was evaluated or the attempt failed.
+    void checkFinished();
+
+private:
+    void onReply(const UpdateFetcher::Result& result);
+    void failure(const QString& description);
+
+    Services m_s;
+    QTimer m_timer5;
+    QDateTime m_lastAttempt; // start, or the last check
+    UpdateFetcher m_fetcher;
+};
