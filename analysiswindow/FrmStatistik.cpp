@@ -146,6 +146,20 @@ void FrmStatistik::buildLayout()
         value->setGeometry(0, px(90 + 315 * i) - 2, px(2760), caption->height() + 4);
         m_values[i] = value;
     }
+    const QStringList extraNames = {QStringLiteral("LblGleitzeit"), QStringLiteral("LblLangeTage")};
+    const QStringList extraCaptions = {QStringLiteral("Gleitzeit:"), QStringLiteral("Tage über 10 Stunden:")};
+    for (int i = 0; i < 2; ++i) {
+        auto* caption = new QLabel(extraCaptions.at(i), m_picAuswertung);
+        caption->setObjectName(extraNames.at(i) + QStringLiteral("Caption"));
+        caption->adjustSize();
+        caption->hide();
+        m_extraCaptions[i] = caption;
+        auto* value = new QLabel(QStringLiteral("n/a"), m_frame2);
+        value->setObjectName(extraNames.at(i));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->hide();
+        m_extraValues[i] = value;
+    }
     m_checkAzFormat->setObjectName(QStringLiteral("CheckAzFormat"));
     m_checkAzFormat->setToolTip(
         QStringLiteral("Es werden nur die Zeiten berücksichtigt, zu denen Kalotrix aktiv war"));
@@ -295,20 +309,34 @@ void FrmStatistik::buildMenu()
 
 void FrmStatistik::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    if (event)
+        QWidget::resizeEvent(event);
     // The layout's rules are written for the outer size in twips.
     const int w = width() * kTwips + kFrameWidth;
     const int h = height() * kTwips + kFrameHeight;
-    m_listStatistik->setGeometry(twips(90, 90, w - 300, std::max(h - 3900, 0)));
+    // The opt-in lines lengthen the panel by a row each; the list gives the room.
+    const int extra = 315 * m_extraRows;
+    m_listStatistik->setGeometry(twips(90, 90, w - 300, std::max(h - 3900 - extra, 0)));
     const int listHeight = m_listStatistik->height() * kTwips;
     m_xProgBar1->setGeometry(twips(90, listHeight + 180, w - 300, 195));
-    m_picAuswertung->setGeometry(twips(90, listHeight + 450, w - 300, 2580));
-    m_frame2->setGeometry(twips(w - 3200, 45, 2850, 1995));
+    m_picAuswertung->setGeometry(twips(90, listHeight + 450, w - 300, 2580 + extra));
+    m_frame2->setGeometry(twips(w - 3200, 45, 2850, 1995 + extra));
+    int row = 6;
+    for (int i = 0; i < 2; ++i) {
+        const bool shown = i == 0 ? m_rules.flexTime : m_rules.legalBreak;
+        m_extraCaptions[i]->setVisible(shown);
+        m_extraValues[i]->setVisible(shown);
+        if (!shown)
+            continue;
+        m_extraCaptions[i]->move(px(90), px(135 + 315 * row));
+        m_extraValues[i]->setGeometry(0, px(90 + 315 * row) - 2, px(2760), m_extraCaptions[i]->height() + 4);
+        ++row;
+    }
     // The check box gets the panel's width, so that its text is not cut.
-    m_checkAzFormat->setGeometry(px(90), px(2115) - 2, m_picAuswertung->width() - 2 * px(90),
+    m_checkAzFormat->setGeometry(px(90), px(2115 + extra) - 2, m_picAuswertung->width() - 2 * px(90),
                                  std::max(px(195), m_checkAzFormat->sizeHint().height()));
-    m_combo1->setGeometry(twips(90, listHeight + 3150, w - 3190, 315));
-    m_picButtons->move(px(w - 2970), px(listHeight + 3150));
+    m_combo1->setGeometry(twips(90, listHeight + 3150 + extra, w - 3190, 315));
+    m_picButtons->move(px(w - 2970), px(listHeight + 3150 + extra));
 }
 
 void FrmStatistik::showEvent(QShowEvent* event)
@@ -459,6 +487,9 @@ void FrmStatistik::showStatistics(const Statistics& stats)
     const QStringList values = stats.values();
     for (int i = 0; i < 6; ++i)
         m_values[i]->setText(values.at(i));
+    m_extraValues[0]->setText(stats.showFlexTime ? stats.FlexTime : QStringLiteral("n/a"));
+    m_extraValues[1]->setText(stats.showLongDays ? stats.LongDays : QStringLiteral("n/a"));
+    m_extraValues[1]->setToolTip(stats.LongDayDates.join(QStringLiteral(", ")));
     // The break in grey when it was not deducted.
     const QColor colour =
         palette().color(stats.pauseGreyed ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
@@ -484,7 +515,7 @@ void FrmStatistik::ListStatistikClick()
     if (m_busy || m_closing)
         return;
     Statistics stats;
-    const Outcome computed = Statistics::compute(m_table, m_pauseMinutes, m_s.clock.today(), stats);
+    const Outcome computed = Statistics::compute(m_table, m_pauseMinutes, m_s.clock.today(), stats, m_rules);
     updateChart();
     if (computed.isFailed()) {
         // The labels keep what they showed; nothing can be printed or saved from this selection.
@@ -557,9 +588,10 @@ ChartData FrmStatistik::chartData() const
 {
     ChartData::Rules rules;
     rules.pauseMinutes = m_pauseMinutes;
-    rules.legalBreak = m_s.settings.read(SettingsKeys::LegalBreak) != 0;
-    rules.flexTime = m_s.settings.read(SettingsKeys::FlexTime) != 0;
-    rules.plan = WeekPlan::read(m_s.settings);
+    // The rules the statistics use, as read when the file was loaded.
+    rules.legalBreak = m_rules.legalBreak;
+    rules.flexTime = m_rules.flexTime;
+    rules.plan = m_rules.plan;
     return ChartData::compute(m_table, m_s.clock.today(), rules);
 }
 

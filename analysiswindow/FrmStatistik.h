@@ -97,6 +97,9 @@ public:
     // LblATage, LblAZeit, LblPause, LblNoBreak, LblDTag, LblDWoche.
     QLabel* valueLabel(int index) const { return m_values.at(index); }
     QLabel* captionLabel(int index) const { return m_captions.at(index); }
+    // The opt-in lines: 0 "Gleitzeit:", 1 "Tage über 10 Stunden:"; hidden while off.
+    QLabel* extraCaptionLabel(int index) const { return m_extraCaptions.at(index); }
+    QLabel* extraValueLabel(int index) const { return m_extraValues.at(index); }
     QCheckBox* checkAzFormat() const { return m_checkAzFormat; }
     QComboBox* printerBox() const { return m_combo1; }
     QPushButton* cmdPrint() const { return m_cmdPrint; }
@@ -165,6 +168,10 @@ private:
     QWidget* m_frame2;
     std::array<QLabel*, 6> m_captions{};
     std::array<QLabel*, 6> m_values{};
+    // The lines of the opt-in rules below the six ("Gleitzeit:", "Tage über 10 Stunden:").
+    std::array<QLabel*, 2> m_extraCaptions{};
+    std::array<QLabel*, 2> m_extraValues{};
+    int m_extraRows = 0;
     QCheckBox* m_checkAzFormat;
     QComboBox* m_combo1;
     QWidget* m_picButtons;
@@ -182,6 +189,7 @@ private:
     DayTable m_table;
     Statistics m_stats;
     int m_pauseMinutes = 0;
+    Statistics::Rules m_rules;
     bool m_alternative = false;
     bool m_noPrinter = false;
     bool m_printChart = false; // the chart window's "Diagramm drucken", kept while this window lives

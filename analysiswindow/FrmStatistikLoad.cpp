@@ -8,6 +8,7 @@
 #include "analysiswindow/FrmProgress.h"
 #include "analysiswindow/FrmStatistik.h"
 #include "analysiswindow/FrmStatistikRunning.h"
+#include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
 #include "widgets/XProgBar.h"
 
@@ -22,6 +23,12 @@ void FrmStatistik::Load()
 {
     m_s.AnalysisOpen = 1;
     m_pauseMinutes = AnalysisSettings::read(m_s.settings).PauseMinutes;
+    // Fixed for the life of the window, as the break is.
+    m_rules.legalBreak = m_s.settings.read(SettingsKeys::LegalBreak) != 0;
+    m_rules.flexTime = m_s.settings.read(SettingsKeys::FlexTime) != 0;
+    m_rules.plan = WeekPlan::read(m_s.settings);
+    m_extraRows = (m_rules.flexTime ? 1 : 0) + (m_rules.legalBreak ? 1 : 0);
+    resizeEvent(nullptr);
     fillPrinters();
     if (!isVisible()) {
         const QWidget* owner = parentWidget();

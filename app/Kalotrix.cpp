@@ -1,5 +1,6 @@
 #include "app/Kalotrix.h"
 
+#include "analysis/FlexBalance.h"
 #include "analysiswindow/FrmStatistik.h"
 #include "app/SplashNotice.h"
 #include "clock/FrmMain.h"
@@ -10,6 +11,7 @@
 #include "core/GermanCalendar.h"
 #include "core/SettingsKeys.h"
 #include "dialogs/FrmConfig.h"
+#include "dialogs/FrmErweitert.h"
 #include "dialogs/FrmInput.h"
 #include "dialogs/FrmWecker.h"
 #include "gallery/ClockSkin.h"
@@ -90,6 +92,7 @@ bool Kalotrix::Load()
     connect(m_main.get(), &FrmMain::wizardRequested, this, &Kalotrix::showWizard);
     connect(m_main.get(), &FrmMain::workingHoursMenuTriggered, this, &Kalotrix::toggleConfigDialog);
     connect(m_main.get(), &FrmMain::alarmMenuTriggered, this, &Kalotrix::toggleAlarmDialog);
+    connect(m_main.get(), &FrmMain::advancedSettingsRequested, this, &Kalotrix::showAdvancedSettings);
     connect(m_main.get(), &FrmMain::analysisRequested, this, [this] {
         FrmStatistik::open({m_clock, m_settings, m_state, m_windows.AnalysisOpen, m_options.dataDir,
                             m_options.analysisDialogs},
@@ -194,8 +197,12 @@ bool Kalotrix::Load()
     m_log.WriteLogEntry();
     m_settings.SaveSwitch(SettingsKeys::ErrorCheck, false);
 
+    st.WarningMinutes = m_settings.read(SettingsKeys::WarningMinutes);
+    refreshFlexTime();
     m_tick = std::make_unique<ClockTick>(ClockTick::Services{m_clock, m_settings, m_state, m_model, m_log,
                                                              *m_popUps, m_sound, *m_main, m_options.dataDir});
+    // Yesterday is finished now: the balance takes it.
+    connect(m_tick.get(), &ClockTick::newDay, this, &Kalotrix::refreshFlexTime);
     m_main->startTimers(*m_tick);
     m_loading = false;
     return true;
@@ -262,8 +269,8 @@ void Kalotrix::Unload()
     if (m_popUps)
         m_popUps->closePopUp();
     // Loaded dialogs close even while still hidden.
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_wizard), static_cast<QWidget*>(m_config), static_cast<QWidget*>(m_wecker)})
+    for (QWidget* w : {static_cast<QWidget*>(m_wizard), static_cast<QWidget*>(m_config),
+                       static_cast<QWidget*>(m_wecker), static_cast<QWidget*>(m_erweitert)})
         if (w)
             w->close();
     // Every other window of the program closes with the clock.
@@ -317,6 +324,36 @@ void Kalotrix::showWizard()
     // A working time applied to a day without one shows on the running clock at once.
     connect(m_wizard, &FrmInput::workingTimeApplied, &m_model, &WorkdayModel::LoadDayFromStore);
     m_wizard->show();
+}
+
+void Kalotrix::showAdvancedSettings()
+{
+    if (m_erweitert) {
+        m_erweitert->raise();
+        m_erweitert->activateWindow();
+        return;
+    }
+    m_erweitert = new FrmErweitert(m_settings, m_clock.today(), m_main.get());
+    m_erweitert->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_erweitert, &FrmErweitert::saved, this, &Kalotrix::applyAdvancedSettings);
+    m_erweitert->show();
+}
+
+void Kalotrix::applyAdvancedSettings()
+{
+    m_state.WarningMinutes = m_settings.read(SettingsKeys::WarningMinutes);
+    m_model.updateDayOff(m_clock.today());
+    refreshFlexTime();
+}
+
+void Kalotrix::refreshFlexTime()
+{
+    m_state.FlexTimeText = FlexBalance::clockLine(m_settings, m_clock, m_options.dataDir);
+}
+
+FrmErweitert* Kalotrix::advancedDialog() const
+{
+    return m_erweitert;
 }
 
 void Kalotrix::toggleConfigDialog()

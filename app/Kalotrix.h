@@ -26,6 +26,7 @@ class FrmSelect;
 class RootWindowWallpaper;
 class Wallpaper;
 class FrmConfig;
+class FrmErweitert;
 class FrmInput;
 class FrmMain;
 class FrmWecker;
@@ -87,6 +88,7 @@ public:
     FrmInput* wizard() const;
     FrmConfig* configDialog() const;
     FrmWecker* alarmDialog() const;
+    FrmErweitert* advancedDialog() const;
     FrmSelect* skinGallery() const;
     EndOfWorkWallpaper* endOfWorkWallpaper() { return m_endOfWorkWallpaper.get(); }
 
@@ -95,6 +97,12 @@ public:
     // The menu entries "Arbeitszeit" and "Wecker": open the dialog, or close it when it is loaded.
     void toggleConfigDialog();
     void toggleAlarmDialog();
+    // "Erweiterte Einstellungen...", not modal; its changes reach the clock at once.
+    void showAdvancedSettings();
+    // The clock takes the opt-in settings: the warning, today's day off, the flextime line.
+    void applyAdvancedSettings();
+    // The flextime line of the menu and the tray, from the logs of every year counted.
+    void refreshFlexTime();
     // "Skin...", not modal; the entry is disabled while the gallery is open.
     void showSkinGallery();
     // Puts the chosen skin on the clock.
@@ -137,6 +145,7 @@ private:
     QPointer<FrmInput> m_wizard;
     QPointer<FrmConfig> m_config;
     QPointer<FrmWecker> m_wecker;
+    QPointer<FrmErweitert> m_erweitert;
     QPointer<FrmSelect> m_select;
     QtCommandRunner m_commands;
     std::unique_ptr<RootWindowWallpaper> m_rootWallpaper;

@@ -188,6 +188,13 @@ void FrmMain::buildMenu()
             &QAction::triggered, this, &FrmMain::alarmMenuTriggered);
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuArbeitszeit"), QStringLiteral("Arbeitszeit...")),
             &QAction::triggered, this, &FrmMain::workingHoursMenuTriggered);
+    connect(
+        addAction(&m_mnuPopup, QStringLiteral("MnuErweitert"), QStringLiteral("Erweiterte Einstellungen...")),
+        &QAction::triggered, this, &FrmMain::advancedSettingsRequested);
+    // The flextime balance, shown only while it is kept; a line to read, not a command.
+    QAction* flexTime = addAction(&m_mnuPopup, QStringLiteral("MnuGleitzeit"), QString());
+    flexTime->setEnabled(false);
+    flexTime->setVisible(false);
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn6"));
     connect(
         addAction(&m_mnuPopup, QStringLiteral("MnuAutomatic"), QStringLiteral("Beim Anmelden starten"), true),
@@ -229,6 +236,9 @@ void FrmMain::ConfigurePopUp(const QPoint& globalPos)
         ->setText(QStringLiteral("Arbeitszeit: ") + two(st.AbStunden) + u':' + two(st.AbMinuten) +
                   QStringLiteral(" - ") + two(st.AeStunden) + u':' + two(st.AeMinuten) +
                   QStringLiteral("..."));
+    QAction* flexTime = action(QStringLiteral("MnuGleitzeit"));
+    flexTime->setText(st.FlexTimeText);
+    flexTime->setVisible(!st.FlexTimeText.isEmpty());
     const OpenWindows& open = m_s.windows;
     const bool wizard = open.WizardOpen != 0;
     action(QStringLiteral("MnuAssistent"))->setEnabled(!wizard && open.AnalysisOpen == 0);

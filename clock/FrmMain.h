@@ -96,6 +96,8 @@ signals:
     void alarmMenuTriggered();
     // "Arbeitszeit: hh:mm - hh:mm...": the same for the working-hours editor.
     void workingHoursMenuTriggered();
+    // "Erweiterte Einstellungen...".
+    void advancedSettingsRequested();
     // "Logdatei auswerten...": AnalysisLogFile names the current year's log.
     void analysisRequested();
     // "Skin...": the gallery of skins.

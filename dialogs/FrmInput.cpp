@@ -1,6 +1,8 @@
 #include "dialogs/FrmInput.h"
 
+#include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
+#include "core/WeekPlan.h"
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
 #include "dialogs/SpinBar.h"
@@ -11,6 +13,7 @@
 #include "platform/WindowHints.h"
 #include "timelog/LogWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <QCheckBox>
 #include <QFrame>
@@ -347,7 +350,21 @@ void FrmInput::showStep(int step)
 
 void FrmInput::fillSummary()
 {
-    m_lblArbeitszeit->setText(m_text1->text() + u':' + m_text2->text() + QStringLiteral(" Stunden"));
+    // Weekdays with hours of their own follow, as work without the break like the rest.
+    QStringList ownDays;
+    const WeekPlan plan = WeekPlan::read(m_s.settings);
+    for (int day = 1; day <= 7; ++day) {
+        const QString entry = plan.ownEntry(day);
+        if (entry.isEmpty())
+            continue;
+        const int work = std::max(0, WeekPlan::minutesOf(entry) - m_vScroll3->value());
+        ownDays.append(GermanCalendar::weekdayShort(day) + u' ' +
+                       (plan.isDayOff(day) ? QStringLiteral("frei")
+                                           : GermanCalendar::formatHourMinute(work / 60, work % 60)));
+    }
+    m_lblArbeitszeit->setText(
+        m_text1->text() + u':' + m_text2->text() + QStringLiteral(" Stunden") +
+        (ownDays.isEmpty() ? QString() : QStringLiteral(" (") + ownDays.join(QStringLiteral(", ")) + u')'));
     m_lblPause->setText(m_text3->text() + QStringLiteral(" Minuten"));
     const auto onOff = [](const QCheckBox* box) {
         return box->isChecked() ? QStringLiteral("Aktiviert") : QStringLiteral("Deaktiviert");

@@ -4,7 +4,7 @@
 
 // Starting things outside the program: the German help pages in the browser at
 // a topic (10 clock window, 21 working-hours editor, 22 wizard, 23 skins,
-// 24 alarm, 30 analysis), a web page, and the user's editor.
+// 24 alarm, 25 advanced settings, 30 analysis), a web page, and the user's editor.
 namespace Launcher {
 
 // The folder of the installed help pages, or empty when none is found.

@@ -120,6 +120,13 @@ int LogCommand::balance(const CommandLine& line, const FlexBalance::Rules& rules
             err << plain(failure) << Qt::endl;
         return kFailed;
     }
+    bool anyTarget = false;
+    for (int day = 1; day <= 7; ++day)
+        anyTarget = anyTarget || rules.plan.targetMinutes(day, rules.pauseMinutes) > 0;
+    if (!anyTarget)
+        err << QStringLiteral("Es ist keine Arbeitszeit eingestellt (WorkingTime): jeder Tag zählt ganz als "
+                              "Mehrarbeit.")
+            << Qt::endl;
     if (!result.faultyDays.isEmpty())
         err << QStringLiteral("Fehlerhafte Tage, nicht mitgezählt: ")
             << result.faultyDays.join(QStringLiteral(", ")) << Qt::endl;

@@ -123,6 +123,11 @@ TEST_F(LogCommandTest, BalanceOverSeveralYears)
     // At least the legal break: the day without break loses 30 minutes.
     EXPECT_EQ(run({"balance", "--from", "10.12.2026", "--legal-break", log}), 0);
     EXPECT_TRUE(out.endsWith("Gleitzeit: -00:50\n")) << out.toStdString();
+    // Without a working time nothing is owed, and the balance says why it only grows.
+    settings.Save("WorkingTime", "0");
+    EXPECT_EQ(run({"balance", "--from", "10.12.2026", log}), 0);
+    EXPECT_TRUE(out.endsWith("Gleitzeit: +15:40\n")) << out.toStdString();
+    EXPECT_TRUE(err.startsWith("Es ist keine Arbeitszeit eingestellt (WorkingTime)")) << err.toStdString();
 }
 
 TEST_F(LogCommandTest, StatsWithTheOptInLines)

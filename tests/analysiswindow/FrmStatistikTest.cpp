@@ -170,6 +170,47 @@ TEST_F(FrmStatistikTest, OpensOnTheLogWithEveryDayCheckedAndItsStatistics)
         EXPECT_TRUE(w->isEnabled());
 }
 
+TEST_F(FrmStatistikTest, OptInLinesLengthenThePanel)
+{
+    open(weekLog());
+    ASSERT_TRUE(window);
+    const int listHeight = window->listStatistik()->height();
+    EXPECT_FALSE(window->extraValueLabel(0)->isVisible());
+    EXPECT_FALSE(window->extraValueLabel(1)->isVisible());
+    delete window.data();
+    flush();
+
+    settings.Save("WorkingTime", "0830");
+    settings.Save("FlexTime", "1");
+    settings.Save("LegalBreak", "1");
+    open(weekLog());
+    ASSERT_TRUE(window);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(window->extraCaptionLabel(i)->isVisible());
+        EXPECT_TRUE(window->extraValueLabel(i)->isVisible());
+    }
+    EXPECT_EQ(window->extraCaptionLabel(0)->text(), "Gleitzeit:");
+    // 0, +30 (the day without break keeps the legal 30 minutes), -4:00, -0:50, -0:30
+    EXPECT_EQ(window->extraValueLabel(0)->text(), "-04:50");
+    EXPECT_EQ(window->extraValueLabel(1)->text(), "0 Tage");
+    EXPECT_EQ(values(*window).at(1), "35 Stunden 10 Minuten");
+    EXPECT_NEAR(window->listStatistik()->height(), listHeight - 2 * 315 / 15, 1);
+    EXPECT_GT(window->findChild<QCheckBox*>("CheckAzFormat")->y(),
+              window->extraCaptionLabel(1)->geometry().bottom());
+
+    // The picture of the README, when asked for.
+    const QString docs = qEnvironmentVariable("KALOTRIX_DOCS_DIR");
+    if (!docs.isEmpty()) {
+        delete window.data();
+        flush();
+        clock.set(QDate(2026, 12, 15), QTime(10, 0));
+        settings.Save("WorkingTime", "0800");
+        open(DemoLog::content(), "kalotrix.test");
+        window->resize(640, 620);
+        EXPECT_TRUE(window->grab().save(docs + "/analysis-flextime.png"));
+    }
+}
+
 TEST_F(FrmStatistikTest, ReadingShowsItsProgressAboveEverything)
 {
     state.OnTop = 1;

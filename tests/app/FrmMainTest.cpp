@@ -124,10 +124,26 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
     for (QAction* a : window.menu()->actions())
         if (!a->isSeparator())
             names << a->objectName();
-    EXPECT_EQ(names, QStringList({"MnuName", "MnuAssistent", "MnuNoBreak", "MnuWriteLogfile", "MnuLogfile",
-                                  "MnuWallpaper", "MnuSchriftfarbe", "MnuFenster", "MnuWecker", "MnuArbeitszeit",
-                                  "MnuAutomatic", "MnuOnTop", "MnuMeldung", "MnuSignal", "MnuDesktopWP",
-                                  "MnuAutoUpdate", "MnuAutoInternetUpdate", "MnuBeenden"}));
+    EXPECT_EQ(names, QStringList({"MnuName",
+                                  "MnuAssistent",
+                                  "MnuNoBreak",
+                                  "MnuWriteLogfile",
+                                  "MnuLogfile",
+                                  "MnuWallpaper",
+                                  "MnuSchriftfarbe",
+                                  "MnuFenster",
+                                  "MnuWecker",
+                                  "MnuArbeitszeit",
+                                  "MnuErweitert",
+                                  "MnuGleitzeit",
+                                  "MnuAutomatic",
+                                  "MnuOnTop",
+                                  "MnuMeldung",
+                                  "MnuSignal",
+                                  "MnuDesktopWP",
+                                  "MnuAutoUpdate",
+                                  "MnuAutoInternetUpdate",
+                                  "MnuBeenden"}));
     EXPECT_EQ(window.action("MnuName")->text(), "Kalotrix 1.5.3");
     // This is no Windows program: the autostart comes with the session.
     EXPECT_EQ(window.action("MnuAutomatic")->text(), "Beim Anmelden starten");

@@ -266,3 +266,15 @@ TEST_F(FrmInputTest, SwitchingTheLogOffClosesTodaysEntryFirst)
     EXPECT_EQ(settings.Get("LogMode"), "0");
     EXPECT_EQ(state.LogMode, 0);
 }
+
+TEST_F(FrmInputTest, SummaryNamesTheWeekdaysWithHoursOfTheirOwn)
+{
+    settings.Save("WorkingTimeFr", "0600");
+    settings.Save("WorkingTimeSo", "0000");
+    auto w = open();
+    setTime(*w, 8, 0, 30);
+    for (int step = 1; step < 5; ++step)
+        w->CmdOKClick();
+    // As work without the break, like the working time before them.
+    EXPECT_EQ(label(*w, "LblArbeitszeit"), "08:00 Stunden (Fr 05:30, So frei)");
+}

@@ -1,0 +1,171 @@
+#include "dialogs/FrmErweitert.h"
+
+#include "analysis/FlexBalance.h"
+#include "core/GermanCalendar.h"
+#include "core/SettingsStore.h"
+#include "core/WeekPlan.h"
+#include "platform/Launcher.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget* parent)
+    : QDialog(parent), m_settings(settings),
+      m_checkFlexTime(new QCheckBox(QStringLiteral("Gleitzeitkonto führen"))), m_dateFlexStart(new QDateEdit),
+      m_textFlexBalance(new QLineEdit), m_spinWarning(new QSpinBox),
+      m_checkLegalBreak(new QCheckBox(QStringLiteral("Gesetzliche Mindestpause berücksichtigen (ArbZG §4)")))
+{
+    setObjectName(QStringLiteral("FrmErweitert"));
+    setWindowTitle(QStringLiteral("Erweiterte Einstellungen"));
+
+    const QString general = fieldFromWorkingTime(settings.readText(SettingsKeys::WorkingTime));
+    auto* days = new QGroupBox(QStringLiteral("Arbeitszeit je Wochentag (mit Pause)"));
+    auto* grid = new QGridLayout(days);
+    const WeekPlan plan = WeekPlan::read(settings);
+    for (int day = 1; day <= 7; ++day) {
+        const QString shortName = GermanCalendar::weekdayShort(day);
+        auto* field = new QLineEdit;
+        field->setObjectName(QStringLiteral("TextWorkingTime") + shortName);
+        field->setPlaceholderText(general == QLatin1String("0") ? QStringLiteral("wie Vorgabe")
+                                                                : QStringLiteral("wie Vorgabe ") + general);
+        field->setToolTip(QStringLiteral("Leer: wie die Arbeitszeit des Konfigurationsassistenten"));
+        auto* off = new QCheckBox(QStringLiteral("frei"));
+        off->setObjectName(QStringLiteral("CheckFrei") + shortName);
+        const bool dayOff = plan.isDayOff(day);
+        off->setChecked(dayOff);
+        field->setText(dayOff ? QString() : fieldFromWorkingTime(plan.ownEntry(day)));
+        field->setEnabled(!dayOff);
+        connect(off, &QCheckBox::toggled, field, [field](bool on) { field->setEnabled(!on); });
+        grid->addWidget(new QLabel(GermanCalendar::weekdayName(day) + u':'), day - 1, 0);
+        grid->addWidget(field, day - 1, 1);
+        grid->addWidget(off, day - 1, 2);
+        m_days[day - 1] = field;
+        m_daysOff[day - 1] = off;
+    }
+
+    auto* flex = new QGroupBox(QStringLiteral("Gleitzeitkonto"));
+    auto* flexForm = new QFormLayout(flex);
+    m_checkFlexTime->setObjectName(QStringLiteral("CheckGleitzeit"));
+    m_checkFlexTime->setChecked(settings.read(SettingsKeys::FlexTime) != 0);
+    m_dateFlexStart->setObjectName(QStringLiteral("DateGleitzeitBeginn"));
+    m_dateFlexStart->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_dateFlexStart->setCalendarPopup(true);
+    const QDate start = settings.readDate(SettingsKeys::FlexTimeStart);
+    m_dateFlexStart->setDate(start.isValid() ? start : today);
+    m_textFlexBalance->setObjectName(QStringLiteral("TextStartsaldo"));
+    m_textFlexBalance->setText(settings.readText(SettingsKeys::FlexTimeBalance));
+    m_textFlexBalance->setToolTip(QStringLiteral("Zum Beispiel +03:25 oder -01:10"));
+    flexForm->addRow(m_checkFlexTime);
+    flexForm->addRow(QStringLiteral("Zählen ab:"), m_dateFlexStart);
+    flexForm->addRow(QStringLiteral("Startsaldo:"), m_textFlexBalance);
+
+    auto* warning = new QGroupBox(QStringLiteral("Vorwarnung"));
+    auto* warningForm = new QFormLayout(warning);
+    m_spinWarning->setObjectName(QStringLiteral("SpinVorwarnung"));
+    m_spinWarning->setRange(int(SettingsKeys::WarningMinutes.lo), int(SettingsKeys::WarningMinutes.hi));
+    m_spinWarning->setSuffix(QStringLiteral(" Minuten"));
+    m_spinWarning->setSpecialValueText(QStringLiteral("aus"));
+    m_spinWarning->setValue(settings.read(SettingsKeys::WarningMinutes));
+    warningForm->addRow(QStringLiteral("Meldung vor dem Feierabend:"), m_spinWarning);
+
+    m_checkLegalBreak->setObjectName(QStringLiteral("CheckGesetzlichePause"));
+    m_checkLegalBreak->setChecked(settings.read(SettingsKeys::LegalBreak) != 0);
+    m_checkLegalBreak->setToolTip(QStringLiteral(
+        "Über 6 Stunden Arbeit mindestens 30 Minuten Pause, über 9 Stunden mindestens 45 Minuten"));
+
+    auto* hint = new QLabel(QStringLiteral("Arbeitszeit und Pause des heutigen Tages ändern sich erst am "
+                                           "nächsten Arbeitstag."));
+    hint->setWordWrap(true);
+
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("Hilfe"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &FrmErweitert::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &FrmErweitert::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { Launcher::openHelp(HelpTopic); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(days);
+    layout->addWidget(flex);
+    layout->addWidget(warning);
+    layout->addWidget(m_checkLegalBreak);
+    layout->addWidget(hint);
+    layout->addWidget(buttons);
+}
+
+QString FrmErweitert::workingTimeFromField(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("");
+    const qsizetype colon = t.indexOf(u':');
+    if (colon < 1 || colon > 2 || t.size() - colon != 3)
+        return {};
+    bool hoursOk = false;
+    bool minutesOk = false;
+    const int hours = t.left(colon).toInt(&hoursOk);
+    const int minutes = t.mid(colon + 1).toInt(&minutesOk);
+    if (!hoursOk || !minutesOk || hours < 0 || hours > 23 || minutes < 0 || minutes > 59 ||
+        !t.at(0).isDigit() || !t.at(colon + 1).isDigit())
+        return {};
+    return WeekPlan::textOf(hours * 60 + minutes);
+}
+
+QString FrmErweitert::fieldFromWorkingTime(const QString& stored)
+{
+    const int minutes = WeekPlan::minutesOf(stored);
+    if (minutes < 0)
+        return stored;
+    return GermanCalendar::formatHourMinute(minutes / 60, minutes % 60);
+}
+
+void FrmErweitert::accept()
+{
+    std::array<QString, 7> entries;
+    for (int day = 1; day <= 7; ++day) {
+        if (m_daysOff[day - 1]->isChecked()) {
+            entries[day - 1] = QStringLiteral("0000");
+            continue;
+        }
+        const QString entry = workingTimeFromField(m_days[day - 1]->text());
+        if (entry.isNull() || entry == QLatin1String("0000")) {
+            QMessageBox::warning(
+                this, QStringLiteral("Kalotrix"),
+                QStringLiteral("Die Arbeitszeit am %1 ist keine Zeit hh:mm von 00:01 bis 23:59. "
+                               "Lassen Sie das Feld leer für die allgemeine Arbeitszeit, oder "
+                               "wählen Sie \"frei\".")
+                    .arg(GermanCalendar::weekdayName(day)));
+            m_days[day - 1]->setFocus();
+            return;
+        }
+        entries[day - 1] = entry;
+    }
+    qint64 balance = 0;
+    if (!FlexBalance::parse(m_textFlexBalance->text(), &balance)) {
+        QMessageBox::warning(this, QStringLiteral("Kalotrix"),
+                             QStringLiteral("Der Startsaldo ist keine Zeit wie +03:25 oder -01:10."));
+        m_textFlexBalance->setFocus();
+        return;
+    }
+
+    for (int day = 1; day <= 7; ++day)
+        m_settings.Save(WeekPlan::dayKey(day), entries[day - 1]);
+    m_settings.SaveSwitch(SettingsKeys::FlexTime, m_checkFlexTime->isChecked());
+    m_settings.SaveDate(SettingsKeys::FlexTimeStart, m_dateFlexStart->date());
+    m_settings.Save(SettingsKeys::FlexTimeBalance, FlexBalance::text(balance));
+    m_settings.SaveInt(SettingsKeys::WarningMinutes, m_spinWarning->value());
+    m_settings.SaveSwitch(SettingsKeys::LegalBreak, m_checkLegalBreak->isChecked());
+    emit saved();
+    QDialog::accept();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <QDate>
+#include <QDialog>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QSpinBox;
+class SettingsStore;
+
+// "Erweiterte Einstellungen": the working time of each weekday, the flextime
+// balance, the warning before the end of work and the legal break. Every
+// option is off until chosen here; "OK" stores them all and emits `saved`.
+class FrmErweitert : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int HelpTopic = 25;
+
+    // `today` is the start the balance proposes when none is stored.
+    FrmErweitert(SettingsStore& settings, const QDate& today, QWidget* parent = nullptr);
+
+    // 1 = Monday ... 7 = Sunday.
+    QLineEdit* dayField(int dayOfWeek) const { return m_days.at(dayOfWeek - 1); }
+    QCheckBox* dayOffBox(int dayOfWeek) const { return m_daysOff.at(dayOfWeek - 1); }
+    QCheckBox* flexTimeBox() const { return m_checkFlexTime; }
+    QDateEdit* flexStartField() const { return m_dateFlexStart; }
+    QLineEdit* flexBalanceField() const { return m_textFlexBalance; }
+    QSpinBox* warningField() const { return m_spinWarning; }
+    QCheckBox* legalBreakBox() const { return m_checkLegalBreak; }
+
+    // Checks the fields and stores them; a field that cannot be read is named
+    // in a message and nothing is stored.
+    void accept() override;
+
+    // "8:30" or "08:30" as "0830", empty as empty; a null text for anything else.
+    static QString workingTimeFromField(const QString& text);
+    // "0830" as "08:30"; other stored text as it is.
+    static QString fieldFromWorkingTime(const QString& stored);
+
+signals:
+    void saved();
+
+private:
+    SettingsStore& m_settings;
+    std::array<QLineEdit*, 7> m_days{};
+    std::array<QCheckBox*, 7> m_daysOff{};
+    QCheckBox* m_checkFlexTime;
+    QDateEdit* m_dateFlexStart;
+    QLineEdit* m_textFlexBalance;
+    QSpinBox* m_spinWarning;
+    QCheckBox* m_checkLegalBreak;
+};

@@ -1,0 +1,151 @@
+#include "dialogs/FrmErweitert.h"
+
+#include "app/Kalotrix.h"
+#include "clock/FrmMain.h"
+#include "core/MemorySettingsStore.h"
+#include "support/FakeClock.h"
+#include "support/FakeMessages.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTimer>
+
+TEST(FrmErweitertTest, FieldsToWorkingTimes)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {"", ""},           {" 8:30 ", "0830"},   {"08:30", "0830"},
+        {"23:59", "2359"},  {"24:00", QString()}, {"8:60", QString()},
+        {"830", QString()}, {"8.30", QString()},  {"-1:00", QString()},
+        {"08:3", QString()}};
+    for (const auto& [field, stored] : cases) {
+        EXPECT_EQ(FrmErweitert::workingTimeFromField(field), stored) << field.toStdString();
+        EXPECT_EQ(FrmErweitert::workingTimeFromField(field).isNull(), stored.isNull()) << field.toStdString();
+    }
+    EXPECT_EQ(FrmErweitert::fieldFromWorkingTime("0830"), "08:30");
+}
+
+TEST(FrmErweitertTest, ShowsAndStoresEveryOption)
+{
+    MemorySettingsStore settings;
+    settings.Save("WorkingTimeFr", "0600");
+    settings.Save("WorkingTimeSo", "0000");
+    FrmErweitert dialog(settings, QDate(2026, 12, 14));
+    EXPECT_EQ(dialog.windowTitle(), "Erweiterte Einstellungen");
+    EXPECT_EQ(dialog.dayField(5)->text(), "06:00");
+    EXPECT_TRUE(dialog.dayOffBox(7)->isChecked());
+    EXPECT_FALSE(dialog.dayField(7)->isEnabled());
+    EXPECT_EQ(dialog.flexStartField()->date(), QDate(2026, 12, 14));
+    EXPECT_EQ(dialog.flexBalanceField()->text(), "+00:00");
+
+    dialog.dayField(1)->setText("9:15");
+    dialog.dayField(5)->clear();
+    dialog.dayOffBox(6)->setChecked(true);
+    dialog.dayOffBox(7)->setChecked(false);
+    dialog.flexTimeBox()->setChecked(true);
+    dialog.flexStartField()->setDate(QDate(2026, 6, 1));
+    dialog.flexBalanceField()->setText("-1:05");
+    dialog.warningField()->setValue(10);
+    dialog.legalBreakBox()->setChecked(true);
+    int saved = 0;
+    QObject::connect(&dialog, &FrmErweitert::saved, [&] { ++saved; });
+    dialog.accept();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const QList<QPair<QString, QString>> stored = {
+        {"WorkingTimeMo", "0915"},     {"WorkingTimeFr", ""},    {"WorkingTimeSa", "0000"},
+        {"WorkingTimeSo", ""},         {"FlexTime", "1"},        {"FlexTimeStart", "01.06.2026"},
+        {"FlexTimeBalance", "-01:05"}, {"WarningMinutes", "10"}, {"LegalBreak", "1"}};
+    for (const auto& [key, value] : stored)
+        EXPECT_EQ(settings.Get(key, "<fehlt>"), value) << key.toStdString();
+}
+
+TEST(FrmErweitertTest, FitsItsFieldsAndDrawsThePictureOfTheReadme)
+{
+    MemorySettingsStore settings;
+    settings.Save("WorkingTime", "0830");
+    settings.Save("WorkingTimeFr", "0600");
+    settings.Save("WorkingTimeSa", "0000");
+    settings.Save("WorkingTimeSo", "0000");
+    settings.Save("FlexTime", "1");
+    settings.Save("FlexTimeStart", "01.06.2026");
+    settings.Save("FlexTimeBalance", "+03:25");
+    settings.Save("WarningMinutes", "10");
+    settings.Save("LegalBreak", "1");
+    FrmErweitert dialog(settings, QDate(2026, 12, 14));
+    dialog.show();
+    EXPECT_GE(dialog.width(), dialog.sizeHint().width());
+    EXPECT_EQ(dialog.dayField(5)->text(), "06:00");
+    EXPECT_TRUE(dialog.dayOffBox(6)->isChecked());
+    EXPECT_EQ(dialog.warningField()->text(), "10 Minuten");
+    // KALOTRIX_DOCS_DIR asks for the README's picture.
+    const QString docs = qEnvironmentVariable("KALOTRIX_DOCS_DIR");
+    if (!docs.isEmpty())
+        EXPECT_TRUE(dialog.grab().save(docs + "/advanced-settings.png"));
+}
+
+TEST(FrmErweitertTest, UnreadableFieldIsNamedAndNothingIsStored)
+{
+    MemorySettingsStore settings;
+    FrmErweitert dialog(settings, QDate(2026, 12, 14));
+    dialog.show();
+    dialog.dayField(3)->setText("25:00");
+    dialog.warningField()->setValue(5);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    dialog.accept();
+    EXPECT_TRUE(shown.contains("am Mittwoch")) << shown.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(settings.contains("WarningMinutes"));
+    EXPECT_FALSE(settings.contains("WorkingTimeMi"));
+}
+
+TEST(FrmErweitertTest, ChangesReachTheRunningClockAtOnce)
+{
+    TempDir dir;
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("WorkingTime", "0800");
+    TempDir::write(dir.file("kalotrix.2026"), "[Freitag, 11.12.2026]\r\nBeginn=08:00:00\r\nEnde=17:00:00\r\n"
+                                              "Arbeitszeit=09:00\r\nNoBreak=0\r\nTimeCount=540\r\n");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))}; // a Monday
+    FakeMessages messages;
+    Kalotrix::Options options;
+    options.dataDir = dir.path();
+    options.showSplash = false;
+    options.lockPath = dir.file("kalotrix.lock");
+    options.programPath = "/usr/bin/kalotrix";
+    options.autostartFolder = dir.file("autostart");
+    options.messages = &messages;
+    Kalotrix app(clock, settings, options);
+    ASSERT_TRUE(app.Load());
+    EXPECT_TRUE(app.state().FlexTimeText.isEmpty());
+    app.clockWindow()->action("MnuErweitert")->trigger();
+    FrmErweitert* dialog = app.advancedDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->dayOffBox(1)->setChecked(true);
+    dialog->flexTimeBox()->setChecked(true);
+    dialog->flexStartField()->setDate(QDate(2026, 12, 1));
+    dialog->warningField()->setValue(15);
+    dialog->accept();
+    EXPECT_EQ(app.state().WarningMinutes, 15);
+    EXPECT_EQ(app.state().DayOff, 1);
+    EXPECT_EQ(app.state().FlexTimeText, "Gleitzeit: +01:00");
+    app.clockWindow()->ConfigurePopUp(QPoint(0, 0));
+    QAction* line = app.clockWindow()->action("MnuGleitzeit");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_FALSE(line->isEnabled());
+    EXPECT_EQ(line->text(), "Gleitzeit: +01:00");
+    app.clockWindow()->menu()->hide();
+}
