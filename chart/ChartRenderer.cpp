@@ -169,9 +169,10 @@ void drawMessage(QPainter& painter, const QRectF& area, const QString& text)
     painter.drawText(area, Qt::AlignCenter, text);
 }
 
+// "40 h", "2,5 h": German decimal comma.
 QString hoursLabel(double hours)
 {
-    return QString::number(hours, 'g', 6) + QStringLiteral(" h");
+    return QString::number(hours, 'g', 6).replace(u'.', u',') + QStringLiteral(" h");
 }
 
 // A line through the points, broken where a point is missing (NaN y).
@@ -355,9 +356,10 @@ ChartRenderer::WeekLayout ChartRenderer::weekLayout(const ChartData& data, const
     double most = 0;
     for (const ChartData::Week& week : data.weeks)
         most = std::max({most, week.netMinutes / 60.0, week.targetMinutes / 60.0});
-    // Some air above the highest mark, on a whole step.
-    const double step = niceStep(std::max(1.0, most * 1.1), 6);
-    layout.hoursMax = std::max(step, std::ceil(most * 1.1 / step) * step);
+    // Some air above the highest mark, on a whole step; at least ten hours.
+    const double top = std::max(10.0, most * 1.1);
+    const double step = niceStep(top, 6);
+    layout.hoursMax = std::ceil(top / step) * step;
     const int n = int(data.weeks.size());
     const double slot = layout.plot.width() / std::max(1, n);
     for (int i = 0; i < n; ++i) {
