@@ -4,6 +4,7 @@
 #include "analysis/AnalysisTexts.h"
 #include "analysis/DaySelection.h"
 #include "analysiswindow/AnalysisFonts.h"
+#include "analysiswindow/FrmDiagramm.h"
 #include "analysiswindow/FrmFehler.h"
 #include "analysiswindow/FrmProgress.h"
 #include "analysiswindow/FrmStatistikRunning.h"
@@ -223,6 +224,11 @@ FrmFehler* FrmStatistik::faultyDaysWindow() const
     return m_frmFehler;
 }
 
+FrmDiagramm* FrmStatistik::chartWindow() const
+{
+    return m_frmDiagramm;
+}
+
 void FrmStatistik::buildMenu()
 {
     QMenu* m = m_mnuPopUp;
@@ -231,6 +237,8 @@ void FrmStatistik::buildMenu()
     addAction(m, QStringLiteral("MnuPrint"), QStringLiteral("Drucken..."), [this] { CmdPrintClick(); });
     addAction(m, QStringLiteral("MnuPdf"), QStringLiteral("Als PDF speichern..."), [this] { MnuPdfClick(); });
     addAction(m, QStringLiteral("MnuSave"), QStringLiteral("Speichern..."), [this] { CmdSaveClick(); });
+    addAction(m, QStringLiteral("MnuDiagramm"), QStringLiteral("Diagramm..."),
+              [this] { MnuDiagrammClick(); });
     addAction(m, QStringLiteral("MnuEdit"), QStringLiteral("Bearbeiten"), [this] { MnuEditClick(); });
     addAction(m, QStringLiteral("MnuRefresh"), QStringLiteral("Aktualisieren"),
               [this] { MnuRefreshClick(); });
@@ -373,6 +381,8 @@ void FrmStatistik::closeEvent(QCloseEvent* event)
         if (m_frmFehler)
             m_frmFehler->reject();
         closeProgressWindow();
+        if (m_frmDiagramm)
+            m_frmDiagramm->close();
         emit closed();
     }
     event->accept();
@@ -461,10 +471,13 @@ void FrmStatistik::EnableButtons(bool on)
     menuAction(QStringLiteral("MnuOpen"))->setEnabled(on);
     // A PDF needs no printer.
     menuAction(QStringLiteral("MnuPdf"))->setEnabled(on);
+    menuAction(QStringLiteral("MnuDiagramm"))->setEnabled(on);
     if (m_noPrinter)
         on = false;
     m_cmdPrint->setEnabled(on);
     menuAction(QStringLiteral("MnuPrint"))->setEnabled(on);
+    if (m_frmDiagramm)
+        m_frmDiagramm->setPrintEnabled(!m_noPrinter);
     if (isVisible() && !m_closing)
         update();
 }
@@ -503,6 +516,7 @@ void FrmStatistik::ListStatistikClick()
         return;
     Statistics stats;
     const Outcome computed = Statistics::compute(m_table, m_pauseMinutes, m_s.clock.today(), stats, m_rules);
+    updateChart();
     if (computed.isFailed()) {
         // The labels keep what they showed; nothing can be printed or saved from this selection.
         m_stats = Statistics();
@@ -568,6 +582,47 @@ void FrmStatistik::CmdOpenClick()
 void FrmStatistik::MnuRefreshClick()
 {
     LoadData();
+}
+
+ChartData FrmStatistik::chartData() const
+{
+    ChartData::Rules rules;
+    rules.pauseMinutes = m_pauseMinutes;
+    // The rules the statistics use, as read when the file was loaded.
+    rules.legalBreak = m_rules.legalBreak;
+    rules.flexTime = m_rules.flexTime;
+    rules.plan = m_rules.plan;
+    return ChartData::compute(m_table, m_s.clock.today(), rules);
+}
+
+void FrmStatistik::updateChart()
+{
+    if (m_frmDiagramm)
+        m_frmDiagramm->setData(chartData());
+}
+
+void FrmStatistik::MnuDiagrammClick()
+{
+    if (m_busy || m_closing)
+        return;
+    // A window just closed is on its way out: a new one takes its place.
+    if (m_frmDiagramm && m_frmDiagramm->isVisible()) {
+        m_frmDiagramm->raise();
+        m_frmDiagramm->activateWindow();
+        return;
+    }
+    const FrmDiagramm::Services services{
+        *m_dialogs, m_s.dataDir, [this](const ChartData& data, ChartView view) {
+            return m_printers->printChart(m_combo1->currentText(), data, view);
+        }};
+    m_frmDiagramm = new FrmDiagramm(services, this);
+    m_frmDiagramm->setWindowFlag(Qt::WindowStaysOnTopHint, m_s.state.OnTop == 1);
+    m_frmDiagramm->setPrintWithReport(m_printChart);
+    connect(m_frmDiagramm, &FrmDiagramm::printWithReportChanged, this,
+            [this](bool on) { m_printChart = on; });
+    m_frmDiagramm->setData(chartData());
+    m_frmDiagramm->setPrintEnabled(!m_noPrinter);
+    m_frmDiagramm->show();
 }
 
 void FrmStatistik::MnuHilfeClick()

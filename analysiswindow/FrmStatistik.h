@@ -16,6 +16,7 @@
 
 class Clock;
 class DaySelection;
+class FrmDiagramm;
 class FrmFehler;
 class FrmProgress;
 class QAction;
@@ -85,6 +86,8 @@ public:
     void MnuRefreshClick();
     void MnuPruefenClick();
     void MnuHilfeClick();
+    // Opens the chart window of the checked days, or brings it forward.
+    void MnuDiagrammClick();
 
     // For the tests.
     QListWidget* listStatistik() const { return m_listStatistik; }
@@ -106,6 +109,7 @@ public:
     QAction* menuAction(const QString& name) const;
     FrmProgress* progressWindow() const;
     FrmFehler* faultyDaysWindow() const;
+    FrmDiagramm* chartWindow() const;
     const DayTable& table() const { return m_table; }
     const Statistics& statistics() const { return m_stats; }
     bool busy() const { return m_busy; }
@@ -145,6 +149,9 @@ private:
     void keepOnlyOpenUsable();
     void runSelection(const std::function<Outcome(DaySelection&)>& command);
     ReportPrinter::Data reportData() const;
+    // The charts' data of the checked days, with the day rules of the settings.
+    ChartData chartData() const;
+    void updateChart();
     Outcome writePdf(const QString& path);
     void warn(const QString& text);
 
@@ -174,6 +181,7 @@ private:
     QMenu* m_mnuPopUp;
     QPointer<FrmProgress> m_frmProgress;
     QPointer<FrmFehler> m_frmFehler;
+    QPointer<FrmDiagramm> m_frmDiagramm;
     QListWidgetItem* m_releasedOn = nullptr; // the line under the last mouse release
     Qt::CheckState m_releasedState = Qt::Unchecked;
     WindowProgress m_progress;
@@ -184,6 +192,7 @@ private:
     Statistics::Rules m_rules;
     bool m_alternative = false;
     bool m_noPrinter = false;
+    bool m_printChart = false; // the chart window's "Diagramm drucken", kept while this window lives
     bool m_busy = false;
     bool m_syncing = false;
     bool m_closing = false;

@@ -20,8 +20,11 @@
 
 ReportPrinter::Data FrmStatistik::reportData() const
 {
-    return {m_stats.SelectedDays, m_alternative, m_stats.values(), QSysInfo::machineHostName(),
-            m_s.clock.now()};
+    ReportPrinter::Data data{m_stats.SelectedDays,        m_alternative,   m_stats.values(),
+                             QSysInfo::machineHostName(), m_s.clock.now(), std::nullopt};
+    if (m_printChart)
+        data.chart = chartData();
+    return data;
 }
 
 void FrmStatistik::CmdPrintClick()

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "analysis/AnalysisProgress.h"
+#include "analysis/ChartData.h"
 #include "analysis/Outcome.h"
+#include "chart/ChartView.h"
 #include "report/ReportPrinter.h"
 
 #include <QString>
 #include <QStringList>
 
-// The installed printers and printing the report on one of them.
+// The installed printers and printing the report or a chart on one of them.
 class ReportPrinters
 {
 public:
@@ -19,4 +21,5 @@ public:
     virtual QString defaultName() const = 0;
     virtual Outcome print(const QString& printer, const ReportPrinter::Data& data,
                           AnalysisProgress& progress) = 0;
+    virtual Outcome printChart(const QString& printer, const ChartData& data, ChartView view) = 0;
 };

@@ -1,6 +1,7 @@
 #include "analysiswindow/SystemPrinters.h"
 
 #include "analysis/AnalysisTexts.h"
+#include "chart/ChartExport.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -26,4 +27,16 @@ Outcome SystemPrinters::print(const QString& printer, const ReportPrinter::Data&
     device.setDocName(QStringLiteral("Kalotrix Logdatei"));
     device.setFullPage(false);
     return ReportPrinter::print(device, data, progress);
+}
+
+Outcome SystemPrinters::printChart(const QString& printer, const ChartData& data, ChartView view)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+    if (info.isNull())
+        return Outcome::failed(AnalysisTexts::commandError(QStringLiteral("Der Drucker '") + printer +
+                                                           QStringLiteral("' ist nicht verfügbar")));
+    QPrinter device(info, QPrinter::HighResolution);
+    device.setDocName(QStringLiteral("Kalotrix Diagramm"));
+    device.setPageOrientation(QPageLayout::Landscape);
+    return ChartExport::printPage(device, data, view);
 }

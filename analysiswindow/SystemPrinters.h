@@ -10,4 +10,5 @@ public:
     QString defaultName() const override;
     Outcome print(const QString& printer, const ReportPrinter::Data& data,
                   AnalysisProgress& progress) override;
+    Outcome printChart(const QString& printer, const ChartData& data, ChartView view) override;
 };

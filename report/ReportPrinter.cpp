@@ -1,6 +1,7 @@
 #include "report/ReportPrinter.h"
 
 #include "analysis/AnalysisTexts.h"
+#include "chart/ChartExport.h"
 #include "core/GermanCalendar.h"
 
 #include <array>
@@ -163,6 +164,13 @@ Outcome ReportPrinter::print(QPagedPaintDevice& device, const Data& data, Analys
             page.text(kStatsX, y, stats.at(k), false, k == 0);
             y += th;
         }
+    }
+    if (data.chart) {
+        if (!device.newPage()) {
+            painter.end();
+            return Outcome::failed(AnalysisTexts::commandError(failed));
+        }
+        ChartExport::drawOnPage(painter, device, *data.chart, ChartView::WeekHours);
     }
     progress.setValue(0);
     if (!painter.end())

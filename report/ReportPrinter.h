@@ -1,9 +1,11 @@
 #pragma once
 
 #include "analysis/AnalysisProgress.h"
+#include "analysis/ChartData.h"
 #include "analysis/DayEntry.h"
 #include "analysis/Outcome.h"
 
+#include <optional>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -14,6 +16,7 @@ class QPagedPaintDevice;
 // The printed report: the selected days as a table of at most 80 rows a page,
 // with the statistics beside the first ten rows of the first page. Measures in
 // millimetres from the top left corner of the printable area, "Courier New" 8 pt.
+// On request a last page holds the hours-per-week chart.
 class ReportPrinter
 {
 public:
@@ -26,6 +29,8 @@ public:
         QStringList statistics; // the six value labels' texts, in panel order
         QString computerName;
         QDateTime now;
+        // The hours per week on a page of its own after the table; none by default.
+        std::optional<ChartData> chart;
     };
 
     static int pageCount(int days) { return (days + RowsPerPage - 1) / RowsPerPage; }

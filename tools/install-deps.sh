@@ -7,6 +7,7 @@ pkgs=(cmake ninja-build g++ pkg-config make libgtest-dev libgmock-dev libbenchma
       xvfb xdotool x11-utils imagemagick poppler-utils trayer zip sox faketime libfaketime
       libcanberra-dev libcanberra0 sound-theme-freedesktop pulseaudio pulseaudio-utils
       openbox tint2 fluxbox dbus-daemon bash-completion
+      qt6-svg-dev qt6-charts-dev
       dpkg-dev lintian desktop-file-utils appstream file openssl)
 # Extra packages may be named on the command line (the fuzzers' clang).
 pkgs+=("$@")

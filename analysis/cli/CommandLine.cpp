@@ -35,6 +35,8 @@ QString CommandLine::usage()
         "  csv DATEI -o AUSGABE     speichert die ausgewählten Tage als CSV-Datei\n"
         "  report DATEI -o AUSGABE  druckt die ausgewählten Tage als PDF-Datei\n"
         "  balance DATEI...         das Gleitzeitkonto über die Logdateien mehrerer Jahre\n"
+        "  chart DATEI -o AUSGABE   zeichnet die Stunden je Woche der ausgewählten Tage\n"
+        "                           als SVG- oder PNG-Datei (nach der Endung von AUSGABE)\n"
         "\n"
         "Optionen:\n"
         "  --today TT.MM.JJJJ       wertet zu diesem Datum aus (Vorgabe: heute)\n"
@@ -45,7 +47,7 @@ QString CommandLine::usage()
         "                           45 über 9 Stunden; Vorgabe: Einstellung LegalBreak)\n"
         "  --from TT.MM.JJJJ        balance: zählt ab diesem Tag, ohne Startsaldo\n"
         "                           (Vorgabe: Einstellungen FlexTimeStart und FlexTimeBalance)\n"
-        "  -o, --output DATEI       die Ausgabedatei von repair, csv und report;\n"
+        "  -o, --output DATEI       die Ausgabedatei von repair, csv, report und chart;\n"
         "                           nie die ausgewertete Logdatei selbst\n"
         "  --separator , oder ;     Trennzeichen der CSV-Datei (Vorgabe: ,)\n"
         "\n"
@@ -158,11 +160,13 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
     }
 
     if (positional.isEmpty())
-        return QStringLiteral("Es fehlt der Befehl (table, stats, check, repair, csv, report oder balance).");
+        return QStringLiteral(
+            "Es fehlt der Befehl (table, stats, check, repair, csv, report, balance oder chart).");
     const QString command = positional.takeFirst();
-    static const QStringList names = {
-        QStringLiteral("table"), QStringLiteral("stats"),  QStringLiteral("check"),  QStringLiteral("repair"),
-        QStringLiteral("csv"),   QStringLiteral("report"), QStringLiteral("balance")};
+    static const QStringList names = {QStringLiteral("table"),   QStringLiteral("stats"),
+                                      QStringLiteral("check"),   QStringLiteral("repair"),
+                                      QStringLiteral("csv"),     QStringLiteral("report"),
+                                      QStringLiteral("balance"), QStringLiteral("chart")};
     const int index = int(names.indexOf(command));
     if (index < 0)
         return QStringLiteral("Unbekannter Befehl '%1'.").arg(command);
@@ -181,13 +185,18 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
         return QStringLiteral("Das Gleitzeitkonto zählt die protokollierte Arbeitszeit; --alternative gilt "
                               "nicht für balance.");
 
-    const bool writesFile =
-        out.command == Command::Repair || out.command == Command::Csv || out.command == Command::Report;
+    const bool writesFile = out.command == Command::Repair || out.command == Command::Csv ||
+                            out.command == Command::Report || out.command == Command::Chart;
     if (writesFile && !outputGiven)
         return QStringLiteral("Der Befehl %1 braucht die Ausgabedatei: -o DATEI.").arg(command);
     if (!writesFile && outputGiven)
-        return QStringLiteral("Der Befehl %1 schreibt keine Datei; -o gilt nur für repair, csv und report.")
+        return QStringLiteral(
+                   "Der Befehl %1 schreibt keine Datei; -o gilt nur für repair, csv, report und chart.")
             .arg(command);
+    if (out.command == Command::Chart && !out.output.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) &&
+        !out.output.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return QStringLiteral(
+            "Der Befehl chart schreibt SVG oder PNG: die Ausgabedatei endet auf .svg oder .png.");
     if (separatorGiven && out.command != Command::Csv)
         return QStringLiteral("Die Option --separator gilt nur für csv.");
     const bool checks = out.command == Command::Check || out.command == Command::Repair;

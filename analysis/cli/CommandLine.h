@@ -18,7 +18,8 @@ struct CommandLine
         Repair,
         Csv,
         Report,
-        Balance
+        Balance,
+        Chart
     };
 
     struct Selection

@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisSettings.h"
 #include "analysis/AnalysisTexts.h"
+#include "analysis/ChartData.h"
 #include "analysis/cli/CommandLine.h"
 #include "analysis/cli/ConsoleMessages.h"
 #include "analysis/cli/DateOverrideClock.h"
@@ -13,6 +14,7 @@
 #include "analysis/LogReader.h"
 #include "analysis/Statistics.h"
 #include "analysis/WorkTimeCheck.h"
+#include "chart/ChartExport.h"
 #include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
 #include "report/ReportPrinter.h"
@@ -98,7 +100,7 @@ bool LogCommand::needsGui(const QStringList& arguments)
 {
     CommandLine line;
     return CommandLine::parse(arguments, line).isEmpty() && !line.help &&
-           line.command == CommandLine::Command::Report;
+           (line.command == CommandLine::Command::Report || line.command == CommandLine::Command::Chart);
 }
 
 int LogCommand::balance(const CommandLine& line, const FlexBalance::Rules& rules, QTextStream& out,
@@ -271,9 +273,21 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         written = writeFile(line.output, [&](QIODevice& device) {
             return CsvExport::write(device, stats.SelectedDays, alternative, now, line.separator);
         });
+    } else if (line.command == CommandLine::Command::Chart) {
+        ChartData::Rules chartRules;
+        chartRules.pauseMinutes = pauseMinutes;
+        chartRules.legalBreak = legalBreak;
+        chartRules.flexTime = rules.flexTime;
+        chartRules.plan = rules.plan;
+        const ChartData chart = ChartData::compute(table, today, chartRules);
+        ChartExport::Format format = ChartExport::Format::Svg;
+        ChartExport::formatOf(line.output, &format);
+        written = writeFile(line.output, [&](QIODevice& device) {
+            return ChartExport::write(device, format, chart, ChartView::WeekHours);
+        });
     } else {
-        const ReportPrinter::Data data{stats.SelectedDays, alternative, stats.values(),
-                                       QSysInfo::machineHostName(), now};
+        const ReportPrinter::Data data{stats.SelectedDays,          alternative, stats.values(),
+                                       QSysInfo::machineHostName(), now,         std::nullopt};
         written = writeFile(line.output, [&](QIODevice& device) {
             QPdfWriter pdf(&device);
             pdf.setCreator(QStringLiteral("Kalotrix"));

@@ -1,6 +1,8 @@
 #include "analysis/cli/LogCommand.h"
 
 #include "AnalysisTestSupport.h"
+#include "chart/ChartFixture.h"
+#include "chart/ChartRenderer.h"
 #include "core/MemorySettingsStore.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
@@ -9,9 +11,11 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTextStream>
+#include <QXmlStreamReader>
 #include <unistd.h>
 
 using namespace analysis_test;
@@ -202,8 +206,9 @@ TEST_P(LogCommandBadTest, FailsWithAMessageAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, LogCommandBadTest,
     ::testing::Values(
-        BadCase{
-            "NoCommand", {}, "Es fehlt der Befehl (table, stats, check, repair, csv, report oder balance)."},
+        BadCase{"NoCommand",
+                {},
+                "Es fehlt der Befehl (table, stats, check, repair, csv, report, balance oder chart)."},
         BadCase{"FromOnlyForBalance",
                 {"stats", "LOG", "--from", "01.12.2026"},
                 "Die Option --from gilt nur für balance."},
@@ -217,6 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"check", "LOG", "--legal-break"},
                 "Die Prüfung vergleicht die protokollierten Zeiten; --legal-break gilt nicht für check."},
         BadCase{"UnknownCommand", {"druck", "LOG"}, "Unbekannter Befehl 'druck'."},
+        BadCase{"ChartOtherFormat",
+                {"chart", "LOG", "-o", "OUT"},
+                "Der Befehl chart schreibt SVG oder PNG: die Ausgabedatei endet auf .svg oder .png."},
+        BadCase{"ChartNeedsOutput", {"chart", "LOG"}, "Der Befehl chart braucht die Ausgabedatei: -o DATEI."},
         BadCase{"NoFile", {"stats"}, "Es fehlt die Logdatei."},
         BadCase{"UnknownOption", {"stats", "LOG", "--jahr", "2026"}, "Unbekannte Option --jahr."},
         BadCase{"BadMonth",
@@ -296,6 +305,62 @@ INSTANTIATE_TEST_SUITE_P(
                                        return dir + "/tage.csv";
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The hours per week from the terminal: an SVG that parses and holds the
+// three bars to scale, and a PNG of the chart's size.
+TEST_F(LogCommandTest, ChartWritesSvgAndPng)
+{
+    const QString weeks = dir.file("wochen.2026");
+    TempDir::write(weeks, chart_test::threeWeeksLog());
+    settings.Save("WorkingTime", "0800");
+    settings.Save("Pause", "0");
+    const QString svg = dir.file("wochen.svg");
+    ASSERT_EQ(run({"chart", weeks, "-o", svg}), 0) << err.toStdString();
+    EXPECT_TRUE(out.isEmpty());
+
+    // Each rect takes its fill from the innermost group that names one.
+    QXmlStreamReader xml(TempDir::read(svg));
+    QStringList fills{QString()};
+    QList<QRectF> bars;
+    QStringList barFills;
+    const QStringList barColours = {ChartRenderer::OverColour.name(), ChartRenderer::UnderColour.name()};
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QString fill = xml.attributes().value("fill").toString();
+            fills.append(fill.isEmpty() ? fills.last() : fill);
+            if (xml.name() == QLatin1String("rect") && barColours.contains(fills.last())) {
+                const auto a = xml.attributes();
+                bars.append(QRectF(a.value("x").toDouble(), a.value("y").toDouble(),
+                                   a.value("width").toDouble(), a.value("height").toDouble()));
+                barFills.append(fills.last());
+            }
+        } else if (xml.isEndElement()) {
+            fills.removeLast();
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    // The legend's marks share the colours; the bars stand on the plot's base line.
+    double base = 0;
+    for (const QRectF& r : bars)
+        base = std::max(base, r.bottom());
+    QList<double> heights;
+    QStringList colours;
+    for (int i = 0; i < bars.size(); ++i) {
+        if (qAbs(bars[i].bottom() - base) < 0.5) {
+            heights.append(bars[i].height());
+            colours.append(barFills[i]);
+        }
+    }
+    ASSERT_EQ(heights.size(), 3);
+    EXPECT_NEAR(heights[1] / heights[0], 35.0 / 40.0, 0.001);
+    EXPECT_NEAR(heights[2] / heights[0], 45.0 / 40.0, 0.001);
+    EXPECT_EQ(colours, QStringList({barColours[0], barColours[1], barColours[0]}));
+
+    const QString png = dir.file("wochen.PNG");
+    ASSERT_EQ(run({"chart", weeks, "-o", png, "--weekday", "Mo"}), 0) << err.toStdString();
+    EXPECT_EQ(QImage(png, "PNG").size(), QSize(900, 540));
+}
 
 TEST_F(LogCommandTest, ErrorsInTheLog)
 {

@@ -1,10 +1,12 @@
 #include "report/ReportPrinter.h"
 
 #include "AnalysisTestSupport.h"
+#include "chart/ChartFixture.h"
 #include "support/Requirement.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -202,4 +204,37 @@ TEST(ReportLinesTest, MonthFormsAndLabelWidths)
     EXPECT_EQ(ReportPrinter::pageCount(80), 1);
     EXPECT_EQ(ReportPrinter::pageCount(81), 2);
     EXPECT_EQ(ReportPrinter::pageCount(160), 2);
+}
+
+// The chart's page comes after the table, whose pages stay exactly as without it.
+TEST_F(ReportPrinterTest, ChartPageFollowsTheUnchangedTable)
+{
+    KALOTRIX_REQUIRE(!QStandardPaths::findExecutable("pdftoppm").isEmpty(), "pdftoppm (poppler-utils)");
+    ChartData::Rules rules;
+    rules.plan = WeekPlan(QStringLiteral("0800"));
+    ReportPrinter::Data withChart = data(81);
+    withChart.chart =
+        ChartData::compute(analysis_test::table(chart_test::threeWeeks()), QDate(2026, 12, 14), rules);
+    const QStringList pages = printed(withChart);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[2].contains("Stunden je Woche"));
+    EXPECT_TRUE(pages[2].contains("KW 46"));
+
+    TempDir dir;
+    auto render = [&dir](const ReportPrinter::Data& d, const QString& name) {
+        writePdf(d, dir.file(name + ".pdf"));
+        QProcess p;
+        p.start("pdftoppm", {"-png", "-r", "40", dir.file(name + ".pdf"), dir.file(name)});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        QList<QImage> images;
+        for (const QString& file : QDir(dir.path()).entryList({name + "-*.png"}, QDir::Files, QDir::Name))
+            images.append(QImage(dir.file(file)));
+        return images;
+    };
+    const QList<QImage> plain = render(data(81), "plain");
+    const QList<QImage> charted = render(withChart, "chart");
+    ASSERT_EQ(plain.size(), 2);
+    ASSERT_EQ(charted.size(), 3);
+    EXPECT_EQ(charted[0], plain[0]);
+    EXPECT_EQ(charted[1], plain[1]);
 }

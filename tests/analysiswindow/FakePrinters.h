@@ -14,10 +14,20 @@ public:
         lastJob = data;
         return result;
     }
+    Outcome printChart(const QString& printer, const ChartData& data, ChartView view) override
+    {
+        chartPrintedOn.append(printer);
+        lastChart = data;
+        lastChartView = view;
+        return result;
+    }
 
     QStringList installed;
     QString defaultPrinter;
     Outcome result;
     QStringList printedOn;
     ReportPrinter::Data lastJob;
+    QStringList chartPrintedOn;
+    ChartData lastChart;
+    ChartView lastChartView = ChartView::WeekHours;
 };

@@ -789,6 +789,7 @@ TEST_F(FrmStatistikTest, PopUpMenuHasEveryEntryInOrderAndOnlyOverLines)
                                     "Drucken...",
                                     "Als PDF speichern...",
                                     "Speichern...",
+                                    "Diagramm...",
                                     "Bearbeiten",
                                     "Aktualisieren",
                                     "-",

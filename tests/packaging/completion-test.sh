@@ -30,7 +30,8 @@ expect() {
     fi
 }
 expect "table" kalotrix-log ta
-expect "check csv" kalotrix-log c
+expect "check csv chart" kalotrix-log c
+expect "chart" kalotrix-log cha
 expect "Mo Di Mi Do Fr Sa So" kalotrix-log stats kalotrix.2026 --weekday ""
 expect "Fr" kalotrix-log stats kalotrix.2026 --weekday F
 expect "--without-break --with-break" kalotrix-log stats kalotrix.2026 --wi
