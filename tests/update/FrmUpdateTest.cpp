@@ -21,7 +21,6 @@
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSslConfiguration>
 
 using Mode = TestUpdateServer::Mode;
 using Answer = MessageService::Answer;
@@ -64,11 +63,6 @@ protected:
         certificates = new TempDir;
         tls = new TestUpdateServer::Tls;
         tlsOk = TestUpdateServer::makeCertificates(certificates->path(), tls);
-        if (tlsOk) {
-            QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-            c.addCaCertificate(tls->ca);
-            QSslConfiguration::setDefaultConfiguration(c);
-        }
         key = UpdateSignature::generateKeyPair();
     }
     static void TearDownTestSuite()

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
-#include <QSslConfiguration>
 
 using Mode = TestUpdateServer::Mode;
 using std::chrono::milliseconds;
@@ -97,11 +96,6 @@ protected:
         certificates = new TempDir;
         tls = new TestUpdateServer::Tls;
         tlsOk = TestUpdateServer::makeCertificates(certificates->path(), tls);
-        if (tlsOk) {
-            QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-            c.addCaCertificate(tls->ca);
-            QSslConfiguration::setDefaultConfiguration(c);
-        }
     }
     static void TearDownTestSuite()
     {

@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -124,23 +123,10 @@ TEST(InternetUpdateEndToEndTest, NoticeClickDialogInstallsAndTheNewVersionStarts
     app.reset(); // the lock goes with the program; the updater goes on
 
     const QByteArray expected = FileHash::sha256OfFile(files.file("stage/bin/kalotrix"));
-    qint64 pid = 0;
-    QString exe;
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 30000) {
-        QLockFile lock(lockPath);
-        QString host, name;
-        if (lock.getLockInfo(&pid, &host, &name) && ::kill(pid_t(pid), 0) == 0) {
-            exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-            if (exe == QDir(install).filePath("kalotrix"))
-                break;
-        }
-        QThread::msleep(50);
-    }
-    ASSERT_EQ(exe, QDir(install).filePath("kalotrix"))
-        << "the new program did not start: "
-        << TempDir::read(dir.file("data/kalotrix-updater.log")).toStdString();
+    const qint64 pid =
+        UpdateTestSupport::waitForProgramHoldingLock(lockPath, QDir(install).filePath("kalotrix"));
+    ASSERT_NE(pid, 0) << "the new program did not start: "
+                      << TempDir::read(dir.file("data/kalotrix-updater.log")).toStdString();
     ::kill(pid_t(pid), SIGKILL);
     EXPECT_EQ(FileHash::sha256OfFile(install + "/kalotrix"), expected);
     EXPECT_TRUE(QFileInfo(install + "/kalotrix").isExecutable());

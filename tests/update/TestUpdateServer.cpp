@@ -58,7 +58,12 @@ bool TestUpdateServer::makeCertificates(const QString& folder, Tls* tls)
     tls->ca = QSslCertificate(read("ca.pem"));
     tls->certificate = QSslCertificate(read("server.pem"));
     tls->key = QSslKey(read("server.key"), QSsl::Rsa);
-    return !tls->ca.isNull() && !tls->certificate.isNull() && !tls->key.isNull();
+    if (tls->ca.isNull() || tls->certificate.isNull() || tls->key.isNull())
+        return false;
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.addCaCertificate(tls->ca);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    return true;
 }
 
 TestUpdateServer::TestUpdateServer(QString root, const Tls* tls, QObject* parent)

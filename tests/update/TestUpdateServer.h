@@ -39,7 +39,8 @@ public:
     };
 
     // A CA and a server certificate for 127.0.0.1, made with the openssl
-    // command in `folder`; false when that failed.
+    // command in `folder`, the CA trusted by this process from then on;
+    // false when that failed.
     struct Tls
     {
         QSslCertificate ca;

@@ -53,8 +53,12 @@ inline QByteArray encryptedZip(const QList<std::pair<QByteArray, QByteArray>>& f
 
 #include "update/VersionInfo.h"
 
+#include <QElapsedTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+#include <signal.h>
 
 namespace UpdateTestSupport {
 
@@ -73,6 +77,24 @@ inline bool setVersion(QByteArray& program, int major, int minor, int revision)
     put(16, quint32(major) << 16 | quint32(minor));
     put(20, quint32(revision));
     return true;
+}
+
+// Waits until a live process of `program` holds the single-instance lock at
+// `lockPath`, as after the updater started it; its pid, or 0 after `ms`.
+inline qint64 waitForProgramHoldingLock(const QString& lockPath, const QString& program, int ms = 30000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+        QLockFile lock(lockPath);
+        qint64 pid = 0;
+        QString host, name;
+        if (lock.getLockInfo(&pid, &host, &name) && ::kill(pid_t(pid), 0) == 0 &&
+            QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == program)
+            return pid;
+        QThread::msleep(50);
+    }
+    return 0;
 }
 
 // A stripped copy of a built program, as an installation holds it.
