@@ -1,12 +1,8 @@
 #include "analysiswindow/FrmDiagramm.h"
 
 #include "analysiswindow/ChartWidget.h"
-#include "analysiswindow/FrmStatistik.h"
+#include "AnalysisWindowFixture.h"
 #include "chart/ChartFixture.h"
-#include "core/MemorySettingsStore.h"
-#include "core/WorkdayState.h"
-#include "FakeAnalysisDialogs.h"
-#include "FakePrinters.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 
@@ -42,15 +38,13 @@ QStringList views(const FrmDiagramm& w)
 
 } // namespace
 
-class FrmDiagrammTest : public ::testing::Test
+class FrmDiagrammTest : public AnalysisWindowFixture
 {
 protected:
     FrmDiagrammTest()
     {
         settings.Save("WorkingTime", "0800");
         settings.Save("Pause", "0");
-        printers.installed = {"Büro", "Labor"};
-        printers.defaultPrinter = "Labor";
         TempDir::write(dir.file("kalotrix.2026"), chart_test::threeWeeksLog());
         state.AnalysisLogFile = dir.file("kalotrix.2026");
     }
@@ -62,19 +56,11 @@ protected:
 
     FrmDiagramm* openChart()
     {
-        analysis = FrmStatistik::open({clock, settings, state, analysisOpen, dir.path(), &dialogs, &printers},
-                                      nullptr);
+        analysis = FrmStatistik::open(services(), nullptr);
         analysis->menuAction("MnuDiagramm")->trigger();
         return analysis->chartWindow();
     }
 
-    TempDir dir;
-    MemorySettingsStore settings;
-    FakeClock clock;
-    WorkdayState state;
-    std::uint8_t analysisOpen = 0;
-    FakeAnalysisDialogs dialogs;
-    FakePrinters printers;
     QPointer<FrmStatistik> analysis;
 };
 

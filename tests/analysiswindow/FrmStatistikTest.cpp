@@ -6,10 +6,7 @@
 #include "analysiswindow/FrmFehler.h"
 #include "analysiswindow/FrmProgress.h"
 #include "analysiswindow/QtAnalysisDialogs.h"
-#include "core/MemorySettingsStore.h"
-#include "core/WorkdayState.h"
-#include "FakeAnalysisDialogs.h"
-#include "FakePrinters.h"
+#include "AnalysisWindowFixture.h"
 #include "support/FakeClock.h"
 #include "support/Requirement.h"
 #include "support/TempDir.h"
@@ -89,24 +86,14 @@ QString pdfText(const QString& path)
 
 } // namespace
 
-class FrmStatistikTest : public ::testing::Test
+class FrmStatistikTest : public AnalysisWindowFixture
 {
 protected:
-    FrmStatistikTest()
-    {
-        settings.Save("Pause", "30");
-        printers.installed = {"Büro", "Labor"};
-        printers.defaultPrinter = "Labor";
-    }
+    FrmStatistikTest() { settings.Save("Pause", "30"); }
     ~FrmStatistikTest() override
     {
         delete window.data();
         flush();
-    }
-
-    FrmStatistik::Services services()
-    {
-        return {clock, settings, state, analysisOpen, dir.path(), &dialogs, &printers};
     }
 
     FrmStatistik* open(const QByteArray& content, const QString& name = "kalotrix.2026")
@@ -122,13 +109,6 @@ protected:
     }
     QAction* item(const QString& name) { return window->menuAction(name); }
 
-    TempDir dir;
-    MemorySettingsStore settings;
-    FakeClock clock;
-    WorkdayState state;
-    std::uint8_t analysisOpen = 0;
-    FakeAnalysisDialogs dialogs;
-    FakePrinters printers;
     QPointer<FrmStatistik> window;
 };
 
