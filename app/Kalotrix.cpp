@@ -468,11 +468,13 @@ void Kalotrix::resumeInterruptedUpdate()
     // An update cut off by a crash is finished or undone before the program
     // uses its files; the updater holds our lock while it installs.
     const QString logPath = QDir(m_options.dataDir).filePath(QStringLiteral("kalotrix-updater.log"));
-    UpdateInstaller installer(installDir(), InstallLocation::libraryDir(installDir()), [this, logPath](const QString& text) {
-        QFile f(logPath);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-            f.write((m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + text + u'\n').toUtf8());
-    });
+    UpdateInstaller installer(
+        installDir(), InstallLocation::libraryDir(installDir()), [this, logPath](const QString& text) {
+            QFile f(logPath);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+                f.write(
+                    (m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + text + u'\n').toUtf8());
+        });
     if (installer.journalExists())
         installer.resume();
 }
@@ -490,7 +492,8 @@ bool Kalotrix::runLocalUpdate()
             ->setChecked(m_updateSwitches->autoInternetUpdate() != 0);
     });
 
-    LocalUpdate local({m_settings, messages(), m_options.dataDir, installDir(), m_options.startUpdater});
+    LocalUpdate local(
+        {m_settings, messages(), m_options.dataDir, installDir(), m_options.startUpdater, updateBackend()});
     if (!m_settings.readText(SettingsKeys::UpdatePath).isEmpty()) {
         m_main->action(QStringLiteral("MnuAutoUpdate"))->setVisible(local.folderExists());
         m_updateSwitches->readAutoUpdate();
@@ -502,10 +505,16 @@ bool Kalotrix::runLocalUpdate()
     }
     m_updateSwitches->readAutoInternetUpdate();
     // Timer5 runs in this run only when the switch was on at start.
-    m_updateCheck = std::make_unique<InternetUpdateCheck>(InternetUpdateCheck::Services{
-        m_clock, m_settings, m_state, *m_popUps, m_network, m_options.isOnline, m_options.updateLimits});
+    m_updateCheck = std::make_unique<InternetUpdateCheck>(
+        InternetUpdateCheck::Services{m_clock, m_settings, m_state, *m_popUps, updateBackend(),
+                                      m_options.isOnline, m_options.updateLimits});
     m_updateCheck->start(m_updateSwitches->autoInternetUpdate() == 1);
     return true;
+}
+
+UpdateBackend& Kalotrix::updateBackend()
+{
+    return m_options.updateBackend ? *m_options.updateBackend : m_updateModule;
 }
 
 FrmUpdate* Kalotrix::updateDialog() const
@@ -518,12 +527,11 @@ void Kalotrix::showUpdateDialog()
     if (m_update || m_windows.UpdateDialogOpen != 0 || m_unloaded || !m_main)
         return;
     MessageService& boxes = m_options.messages ? *m_options.messages : m_updateMessages;
-    m_update = new FrmUpdate(FrmUpdate::Services{m_settings, boxes, m_network, m_windows.UpdateDialogOpen,
-                                                 m_options.dataDir, installDir(), m_options.startUpdater,
-                                                 m_options.isOnline, m_options.updateLimits,
-                                                 ProgramVersion::current(), m_state.OnTop == 1,
-                                                 m_options.updateEndDelay},
-                             m_main.get());
+    m_update = new FrmUpdate(
+        FrmUpdate::Services{m_settings, boxes, updateBackend(), m_windows.UpdateDialogOpen, m_options.dataDir,
+                            installDir(), m_options.startUpdater, m_options.isOnline, m_options.updateLimits,
+                            ProgramVersion::current(), m_state.OnTop == 1, m_options.updateEndDelay},
+        m_main.get());
     m_update->setAttribute(Qt::WA_DeleteOnClose);
     m_updateMessages.setOwner(m_update);
     connect(m_update, &QObject::destroyed, this, [this] { m_updateMessages.setOwner(nullptr); });

@@ -9,14 +9,14 @@
 #include "platform/QtMessageService.h"
 #include "platform/QtSoundService.h"
 #include "timelog/LogWriter.h"
+#include "update/ModuleUpdateBackend.h"
 #include "update/UpdateFetcher.h"
 #include "update/UpdaterLauncher.h"
 #include "widgets/OpenWindows.h"
 
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <memory>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 
@@ -58,13 +58,15 @@ public:
         // Empty: message boxes owned by the clock.
         MessageService* messages = nullptr;
         AnalysisDialogs* analysisDialogs = nullptr; // empty: the analysis window's own boxes and dialogs
-        QString installDir;                     // the program's folder; empty: this program's
-        UpdaterLauncher::Starter startUpdater;  // empty: detached
+        QString installDir;                         // the program's folder; empty: this program's
+        UpdaterLauncher::Starter startUpdater;      // empty: detached
         // Empty: the wallpaper of the desktop in XDG_CURRENT_DESKTOP.
         Wallpaper* wallpaper = nullptr;
         // Empty: the open dialog "Hintergrundbild öffnen".
         std::function<QString()> openPicture;
-        // The Internet update: empty: QNetworkInformation decides.
+        // The update's network, archive and signature work; empty: the update module.
+        UpdateBackend* updateBackend = nullptr;
+        // The Internet update: empty: the backend decides.
         std::function<bool()> isOnline;
         UpdateFetcher::Limits updateLimits = {};
         // From starting the updater to the program's end.
@@ -102,6 +104,7 @@ public:
     FrmErweitert* advancedDialog() const;
     FrmSelect* skinGallery() const;
     FrmUpdate* updateDialog() const;
+    UpdateBackend& updateBackend();
     EndOfWorkWallpaper* endOfWorkWallpaper() { return m_endOfWorkWallpaper.get(); }
 
     // "Konfigurationsassistent...", not modal.
@@ -146,6 +149,8 @@ private:
     OpenWindows m_windows;
     QtMessageService m_messages;
     QtSoundService m_sound;
+    // Outlives every window that sends a request through it.
+    ModuleUpdateBackend m_updateModule;
     WorkdayModel m_model;
     LogWriter m_log;
     Autostart m_autostart;
@@ -156,7 +161,6 @@ private:
     std::unique_ptr<ClockTick> m_tick;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<UpdateSwitches> m_updateSwitches;
-    QNetworkAccessManager m_network;
     std::unique_ptr<InternetUpdateCheck> m_updateCheck;
     QtMessageService m_updateMessages{nullptr, QStringLiteral("Kalotrix Internet-Update")};
     QPointer<FrmUpdate> m_update;

@@ -22,23 +22,20 @@ cpu_seconds() { { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '
 
 # One start of a program; appends "ms rss cpu" to the file named by $1.
 measure() { # result-file binary
-    local start end pid ms rss c0 c1
-    start=$(date +%s%N)
-    "$2" >/dev/null 2>&1 & pid=$!
+    local pid ms rss c0 c1
+    # The clock starts at the fork and stops at the X server's MapNotify.
+    read -r pid ms < <("$build/bin/bench_start_to_map" "$2") || { echo "$2 did not start" >&2; return 1; }
     pids+=("$pid")
-    until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
-        kill -0 "$pid" 2>/dev/null || { echo "$2 did not start" >&2; return 1; }
-        sleep 0.01
-    done
-    end=$(date +%s%N)
-    ms=$(( (end - start) / 1000000 ))
     sleep 10
     rss=$(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
     c0=$(cpu_seconds "$pid")
     sleep "$idle"
     c1=$(cpu_seconds "$pid")
     kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    # Not our child (the starter was): wait until it is gone or a zombie.
+    while [ -e "/proc/$pid" ] && ! awk '{ exit ($3 == "Z") ? 0 : 1 }' "/proc/$pid/stat" 2>/dev/null; do
+        sleep 0.05
+    done
     echo "$ms $rss $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.3f", b - a }')" >> "$1"
 }
 

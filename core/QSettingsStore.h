@@ -2,6 +2,8 @@
 
 #include "core/SettingsStore.h"
 
+#include <memory>
+#include <QHash>
 #include <QSettings>
 
 // The settings in QSettings (organisation and application Kalotrix, group
@@ -18,9 +20,14 @@ public:
     bool contains(const QString& key) const override;
     bool saveFailed() const override { return m_saveFailed; }
 
-    QString fileName() const { return m_settings.fileName(); }
+    QString fileName() const { return m_settings->fileName(); }
 
 private:
-    mutable QSettings m_settings;
+    std::unique_ptr<QSettings> open() const;
+
+    QString m_iniPath; // empty: the user's settings
+    mutable std::unique_ptr<QSettings> m_settings;
     bool m_saveFailed = false;
+    // What failed writes held, written again with the next save.
+    QHash<QString, QString> m_unsaved;
 };

@@ -4,7 +4,6 @@
 #include "core/MessageService.h"
 #include "core/SettingsStore.h"
 #include "platform/InstallLocation.h"
-#include "update/OnlineState.h"
 #include "update/ServerVersion.h"
 #include "update/UpdateManifest.h"
 #include "update/UpdatePackage.h"
@@ -46,12 +45,12 @@ template <typename W> W* place(W* widget, const QString& name, const QRect& rect
 } // namespace
 
 FrmUpdate::FrmUpdate(Services services, QWidget* parent)
-    : QDialog(parent), m_s(std::move(services)), m_fetcher(m_s.network, m_s.limits)
+    : QDialog(parent), m_s(std::move(services)), m_fetcher(m_s.backend, m_s.limits)
 {
     if (!m_s.start)
         m_s.start = UpdaterLauncher::start;
     if (!m_s.isOnline)
-        m_s.isOnline = OnlineState::IsOnline;
+        m_s.isOnline = [this] { return m_s.backend.isOnline(); };
 
     setObjectName(QStringLiteral("FrmUpdate"));
     setWindowTitle(QStringLiteral("Kalotrix Internet-Update"));
@@ -353,7 +352,7 @@ void FrmUpdate::archiveLoaded()
     if (!ServerVersion::isMissing(m_winSysFile))
         input.systemFile = QString::fromUtf8(m_winSysFile);
     input.running = m_s.running;
-    const UpdatePackage::Result prepared = UpdatePackage::prepare(input, m_workFolder);
+    const UpdatePackage::Result prepared = UpdatePackage::prepare(m_s.backend, input, m_workFolder);
     if (!prepared.ok) {
         failureExit(prepared.error);
         return;

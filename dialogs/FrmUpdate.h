@@ -16,7 +16,6 @@
 class MessageService;
 class ProBar;
 class QLabel;
-class QNetworkAccessManager;
 class QPlainTextEdit;
 class QPushButton;
 class SettingsStore;
@@ -33,12 +32,12 @@ public:
     {
         SettingsStore& settings;
         MessageService& messages; // captioned "Kalotrix Internet-Update"
-        QNetworkAccessManager& network;
+        UpdateBackend& backend;
         std::uint8_t& updateDialogOpen;
         QString dataDir;
         QString installDir;
         UpdaterLauncher::Starter start; // empty: UpdaterLauncher::start
-        std::function<bool()> isOnline; // empty: OnlineState::IsOnline
+        std::function<bool()> isOnline; // empty: the backend decides
         UpdateFetcher::Limits limits = {};
         ProgramVersion running = ProgramVersion::current();
         bool onTop = false;

@@ -3,8 +3,8 @@
 #include "timelog/AtomicFile.h"
 #include "update/FileHash.h"
 #include "update/UpdateManifest.h"
-#include "update/UpdateSignature.h"
 #include "update/VersionInfo.h"
+#include "updatemodule/UpdateSignature.h"
 
 #include <elf.h>
 #include <fcntl.h>

@@ -4,7 +4,6 @@
 #include "core/PopUpService.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
-#include "update/OnlineState.h"
 #include "update/ServerVersion.h"
 
 namespace {
@@ -15,10 +14,10 @@ constexpr int kSeconds = 60;
 } // namespace
 
 InternetUpdateCheck::InternetUpdateCheck(Services services, QObject* parent)
-    : QObject(parent), m_s(std::move(services)), m_fetcher(m_s.network, m_s.limits)
+    : QObject(parent), m_s(std::move(services)), m_fetcher(m_s.backend, m_s.limits)
 {
     if (!m_s.isOnline)
-        m_s.isOnline = OnlineState::IsOnline;
+        m_s.isOnline = [this] { return m_s.backend.isOnline(); };
     m_timer5.setInterval(60000);
     connect(&m_timer5, &QTimer::timeout, this, &InternetUpdateCheck::Timer5Tick);
     connect(&m_fetcher, &UpdateFetcher::finished, this, &InternetUpdateCheck::onReply);

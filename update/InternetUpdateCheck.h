@@ -13,8 +13,8 @@
 
 class Clock;
 class PopUpService;
-class QNetworkAccessManager;
 class SettingsStore;
+class UpdateBackend;
 struct WorkdayState;
 
 // While the program runs, asks the update server every 15 minutes whether a
@@ -33,8 +33,8 @@ public:
         SettingsStore& settings;
         WorkdayState& state;
         PopUpService& popUps;
-        QNetworkAccessManager& network;
-        std::function<bool()> isOnline; // empty: OnlineState::IsOnline
+        UpdateBackend& backend;
+        std::function<bool()> isOnline; // empty: the backend decides
         UpdateFetcher::Limits limits = {};
         ProgramVersion running = ProgramVersion::current();
     };

@@ -5,8 +5,8 @@
 #include "platform/AppPaths.h"
 #include "platform/InstallLocation.h"
 #include "update/FileHash.h"
+#include "update/UpdateBackend.h"
 #include "update/UpdateManifest.h"
-#include "update/UpdateSignature.h"
 #include "update/UpdateTexts.h"
 #include "update/UpdateWorkFolder.h"
 #include "update/VersionInfo.h"
@@ -142,7 +142,7 @@ QString LocalUpdate::copyVerified(const ProgramVersion& expected)
               copyInto(path(kProgram), work);
     const bool hasUpdater = ok && QFileInfo::exists(path(kUpdater));
     ok = ok && (!hasUpdater || copyInto(path(kUpdater), work));
-    ok = ok && UpdateSignature::verify(sums, signature, m_s.settings.readText(SettingsKeys::UpdatePublicKey));
+    ok = ok && m_s.backend.verify(sums, signature, m_s.settings.readText(SettingsKeys::UpdatePublicKey));
     const auto listed = ok ? UpdateManifest::parseSums(sums) : std::nullopt;
     UpdateManifest manifest;
     if (listed) {

@@ -7,6 +7,7 @@
 
 class MessageService;
 class SettingsStore;
+class UpdateBackend;
 
 // The update from a folder in the local network (UpdatePath): at start, a
 // newer program there is offered once per version and installed through the
@@ -23,6 +24,7 @@ public:
         QString dataDir;
         QString installDir;
         UpdaterLauncher::Starter start; // empty: UpdaterLauncher::start
+        UpdateBackend& backend;         // checks the signature
     };
     enum class Outcome
     {

@@ -11,12 +11,12 @@ struct UnzipLimits
     int maxEntries = 1000;
 };
 
-// Extracts an update archive into a folder, with libzip: every file lands
-// directly in the folder under its bare name, replacing a file of that name;
-// traditionally encrypted entries are read with the archive password. Nothing
-// is shown. What the archive names never leaves the folder: unsafe names,
-// links and devices are refused, and sizes are capped. Either every file of
-// the archive arrives or none does.
+// What an update archive may hold. Extracting one (`ZipExtractor`, in the
+// update module) puts every file directly in the folder under its bare name,
+// replacing a file of that name; traditionally encrypted entries are read
+// with the archive password. Nothing is shown. What the archive names never
+// leaves the folder: unsafe names, links and devices are refused, and sizes
+// are capped. Either every file of the archive arrives or none does.
 class UnzipArchive
 {
 public:
@@ -27,12 +27,6 @@ public:
         QString error;     // why it was refused, in German
         QStringList files; // the bare names written
     };
-
-    // From the archive's bytes, read once: what was checked is what is extracted.
-    static Result extract(const QByteArray& archive, const QString& destination, const QByteArray& password,
-                          const Limits& limits = {});
-    static Result extractFile(const QString& archivePath, const QString& destination,
-                              const QByteArray& password, const Limits& limits = {});
 
     // The name an entry lands under: the part after the last "/" or "\".
     // Empty (and `why` set) for a name that is refused: empty parts, "." or

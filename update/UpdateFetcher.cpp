@@ -1,157 +1,45 @@
 #include "update/UpdateFetcher.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <unistd.h>
+#include <QTimer>
 
-UpdateFetcher::UpdateFetcher(QNetworkAccessManager& network, Limits limits, QObject* parent)
-    : QObject(parent), m_network(network), m_limits(limits)
+UpdateFetcher::UpdateFetcher(UpdateBackend& backend, Limits limits, QObject* parent)
+    : QObject(parent), m_backend(backend), m_limits(limits)
 {
-    m_stall.setSingleShot(true);
-    connect(&m_stall, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("Der Update-Server antwortet nicht (Zeitüberschreitung).")); });
 }
 
-UpdateFetcher::~UpdateFetcher()
+UpdateFetcher::~UpdateFetcher() = default;
+
+bool UpdateFetcher::ready()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-    if (m_toFile && m_file.isOpen()) {
-        m_file.close();
-        m_file.remove();
-    }
+    if (m_transfer)
+        return true;
+    QString error;
+    m_transfer =
+        m_backend.transfer(m_limits,
+                           {[this](qint64 received, qint64 total) { emit progress(received, total); },
+                            [this](const Result& result) { emit finished(result); }},
+                           &error);
+    if (m_transfer)
+        return true;
+    // Reported like any failed request: after the caller has returned.
+    QTimer::singleShot(0, this, [this, error] { emit finished({false, false, {}, error}); });
+    return false;
 }
 
 void UpdateFetcher::getText(const QUrl& url)
 {
-    m_toFile = false;
-    start(url);
+    if (ready())
+        m_transfer->getText(url);
 }
 
 void UpdateFetcher::download(const QUrl& url, const QString& destination)
 {
-    m_toFile = true;
-    m_file.setFileName(destination);
-    // The destination is new: an existing file is never written through.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        m_toFile = false;
-        QTimer::singleShot(0, this, [this, destination] {
-            done({false,
-                  false,
-                  {},
-                  QStringLiteral("Die Datei \"%1\" konnte nicht angelegt werden.").arg(destination)});
-        });
-        return;
-    }
-    start(url);
-}
-
-void UpdateFetcher::start(const QUrl& url)
-{
-    Q_ASSERT(!m_reply);
-    m_text.clear();
-    m_received = 0;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    m_reply = m_network.get(request);
-    // Memory stays bounded however fast the server sends.
-    m_reply->setReadBufferSize(256 * 1024);
-    connect(m_reply, &QNetworkReply::readyRead, this, &UpdateFetcher::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &UpdateFetcher::onFinished);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64) { m_stall.start(); });
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { m_stall.start(); });
-    m_stall.start(m_limits.stall);
-}
-
-void UpdateFetcher::onReadyRead()
-{
-    if (!m_reply)
-        return;
-    m_stall.start();
-    const QByteArray chunk = m_reply->readAll();
-    m_received += chunk.size();
-    if (!m_toFile) {
-        if (m_received > m_limits.maxText)
-            return fail(QStringLiteral("Die Antwort des Update-Servers ist zu groß."));
-        m_text += chunk;
-        return;
-    }
-    if (m_received > m_limits.maxArchive)
-        return fail(QStringLiteral("Das Update ist zu groß."));
-    // Straight to the disk: the download never piles up in memory.
-    if (m_file.write(chunk) != chunk.size() || !m_file.flush())
-        return fail(
-            QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(m_file.fileName()));
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool encoded = !m_reply->rawHeader("Content-Encoding").isEmpty();
-    emit progress(m_received, length.isValid() && !encoded ? length.toLongLong() : -1);
-}
-
-void UpdateFetcher::onFinished()
-{
-    if (!m_reply)
-        return;
-    onReadyRead();
-    if (!m_reply)
-        return;
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = m_reply->error();
-    const QString errorText = m_reply->errorString();
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool encoded = !m_reply->rawHeader("Content-Encoding").isEmpty();
-    if (status >= 400) {
-        // A missing text file is no transfer error; a missing archive is.
-        if (!m_toFile)
-            return done({true, false, {}, {}});
-        return fail(QStringLiteral("Der Update-Server meldet den Status %1.").arg(status));
-    }
-    if (error != QNetworkReply::NoError)
-        return fail(QStringLiteral("Der Update-Server ist nicht erreichbar: %1").arg(errorText));
-    // A body cut short: the length the server announced decides. Without it
-    // the body was read to its end, and the signature decides.
-    if (length.isValid() && !encoded && length.toLongLong() != m_received)
-        return fail(QStringLiteral("Die Übertragung wurde unterbrochen."));
-    if (m_toFile) {
-        if (!m_file.flush() || m_file.handle() < 0 || ::fsync(m_file.handle()) != 0) {
-            return fail(
-                QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(m_file.fileName()));
-        }
-        m_file.close();
-    }
-    done({true, false, m_toFile ? QByteArray() : m_text, {}});
+    if (ready())
+        m_transfer->download(url, destination);
 }
 
 void UpdateFetcher::abort()
 {
-    if (m_reply)
-        fail({}, true);
-}
-
-void UpdateFetcher::fail(const QString& error, bool aborted)
-{
-    if (m_toFile) {
-        m_file.close();
-        m_file.remove();
-    }
-    done({false, aborted, {}, error});
-}
-
-void UpdateFetcher::done(Result result)
-{
-    m_stall.stop();
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
-    m_toFile = false;
-    m_text.clear();
-    emit finished(result);
+    if (m_transfer)
+        m_transfer->abort();
 }

@@ -1,8 +1,8 @@
 #include "update/UpdatePackage.h"
 
 #include "update/FileHash.h"
+#include "update/UpdateBackend.h"
 #include "update/UpdateManifest.h"
-#include "update/UpdateSignature.h"
 #include "update/UpdateTexts.h"
 #include "update/VersionInfo.h"
 
@@ -33,11 +33,10 @@ QByteArray readArchive(int fd, qint64 maxBytes)
     }
 }
 
-Result prepare(const Input& in, const QString& workFolder)
+Result prepare(UpdateBackend& backend, const Input& in, const QString& workFolder)
 {
     Result r;
-    if (in.publicKey.trimmed().isEmpty() ||
-        !UpdateSignature::verify(in.archive, in.signature, in.publicKey)) {
+    if (in.publicKey.trimmed().isEmpty() || !backend.verify(in.archive, in.signature, in.publicKey)) {
         r.error = UpdateTexts::notVerified();
         return r;
     }
@@ -45,7 +44,7 @@ Result prepare(const Input& in, const QString& workFolder)
         r.error = QStringLiteral("Der Name der Systemdatei \"%1\" ist unzulässig.").arg(in.systemFile);
         return r;
     }
-    const UnzipArchive::Result unzip = UnzipArchive::extract(in.archive, workFolder, in.password, in.limits);
+    const UnzipArchive::Result unzip = backend.extract(in.archive, workFolder, in.password, in.limits);
     if (!unzip.ok) {
         r.error = unzip.error;
         return r;

@@ -3,6 +3,8 @@
 #include "update/ProgramVersion.h"
 #include "update/UnzipArchive.h"
 
+class UpdateBackend;
+
 #include <QByteArray>
 #include <QString>
 
@@ -30,7 +32,8 @@ struct Input
     UnzipArchive::Limits limits;
 };
 
-Result prepare(const Input& input, const QString& workFolder);
+// The signature and the extraction are the backend's.
+Result prepare(UpdateBackend& backend, const Input& input, const QString& workFolder);
 
 // Reads an archive through an open file descriptor (e.g. of the downloaded
 // Update.zip in the work folder), at most `maxBytes`; empty on failure.

@@ -186,34 +186,33 @@ void ProBar::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void ProBar::fitSurface()
-{
-    const QSize inner = contentsRect().size().expandedTo(QSize(0, 0));
-    if (m_bitmap.size() != inner)
-        m_bitmap = inner.isEmpty() ? QImage() : QImage(inner, QImage::Format_RGB32);
-    m_labelY = (inner.height() - fontMetrics().height()) / 2;
-}
-
 void ProBar::resizeSurface()
 {
-    fitSurface();
     redraw(m_value);
 }
 
 void ProBar::redraw(float value)
 {
-    // A size change that has not been delivered yet still counts as a resize.
-    if (m_bitmap.size() != contentsRect().size().expandedTo(QSize(0, 0)))
-        fitSurface();
     const float range = m_maxValue - m_minValue;
-    const int innerWidth = m_bitmap.width();
+    const int innerWidth = std::max(0, contentsRect().width());
     m_pixelsPerUnit = range == 0.0f ? 0.0f : float(innerWidth) / range;
     m_barWidth = roundEven(double((value - m_minValue) * m_pixelsPerUnit));
     m_value = value;
-    if (m_bitmap.isNull()) {
-        update();
+    m_stale = true;
+    update();
+}
+
+void ProBar::drawSurface() const
+{
+    if (!m_stale)
         return;
-    }
+    m_stale = false;
+    const QSize inner = contentsRect().size().expandedTo(QSize(0, 0));
+    if (m_bitmap.size() != inner)
+        m_bitmap = inner.isEmpty() ? QImage() : QImage(inner, QImage::Format_RGB32);
+    m_labelY = (inner.height() - fontMetrics().height()) / 2;
+    if (m_bitmap.isNull())
+        return;
 
     m_bitmap.fill(ColorValue::toColor(m_backColor, palette()));
     QPainter painter(&m_bitmap);
@@ -225,11 +224,33 @@ void ProBar::redraw(float value)
     drawLabel(painter);
     if (barLast)
         drawBar(painter);
-    painter.end();
-    update();
 }
 
-void ProBar::drawBar(QPainter& painter)
+QString ProBar::LabelText() const
+{
+    drawSurface();
+    return m_labelText;
+}
+
+int ProBar::LabelX() const
+{
+    drawSurface();
+    return m_labelX;
+}
+
+int ProBar::LabelY() const
+{
+    drawSurface();
+    return m_labelY;
+}
+
+const QImage& ProBar::bitmap() const
+{
+    drawSurface();
+    return m_bitmap;
+}
+
+void ProBar::drawBar(QPainter& painter) const
 {
     if (m_barWidth <= 0)
         return;
@@ -254,7 +275,7 @@ void ProBar::drawBar(QPainter& painter)
     }
 }
 
-void ProBar::drawLabel(QPainter& painter)
+void ProBar::drawLabel(QPainter& painter) const
 {
     if (m_labelStyle < CaptionLabel)
         return;
@@ -328,6 +349,7 @@ void ProBar::paintEvent(QPaintEvent*)
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     const QRect inner = contentsRect();
+    drawSurface();
     if (m_bitmap.isNull())
         painter.fillRect(inner, ColorValue::toColor(m_backColor, palette()));
     else

@@ -7,8 +7,10 @@
 #include <QWidget>
 
 // A labelled bar for a floating-point value between MinValue and MaxValue. It
-// draws into a bitmap of its own, which a repaint shows; every property change
-// redraws the bitmap at once. Out-of-range values are rejected, never clamped.
+// draws into a bitmap of its own, which a repaint shows; a property change
+// marks the bitmap stale, and it is drawn again when it is painted or asked
+// for, so that a hidden bar costs nothing and no font is loaded before the
+// window is on the screen. Out-of-range values are rejected, never clamped.
 // It takes no input: mouse events go to the window beneath.
 class ProBar : public QWidget
 {
@@ -69,14 +71,14 @@ public:
     float MaxValue() const { return m_maxValue; }
     void setMaxValue(float max);
 
-    // Results of the last redraw.
+    // The drawing of the current properties.
     float PixelsPerUnit() const { return m_pixelsPerUnit; }
     int BarWidth() const { return m_barWidth; }
-    QString LabelText() const { return m_labelText; }
-    int LabelX() const { return m_labelX; }
-    int LabelY() const { return m_labelY; }
-    // The inner surface as drawn last, without the border.
-    const QImage& bitmap() const { return m_bitmap; }
+    QString LabelText() const;
+    int LabelX() const;
+    int LabelY() const;
+    // The inner surface, without the border.
+    const QImage& bitmap() const;
 
     // Applies the stored properties through the setters in the order
     // BackColor, BorderStyle, LabelStyle, LabelPos, BarStyle, TextStyle,
@@ -94,11 +96,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void fitSurface();
     void resizeSurface();
     void redraw(float value);
-    void drawBar(QPainter& painter);
-    void drawLabel(QPainter& painter);
+    // Draws the bitmap if a change made it stale.
+    void drawSurface() const;
+    void drawBar(QPainter& painter) const;
+    void drawLabel(QPainter& painter) const;
 
     std::uint32_t m_backColor;
     int m_borderStyle = 0;
@@ -107,13 +110,14 @@ private:
     float m_value = 0.0f;
     float m_pixelsPerUnit = 0.0f;
     int m_barWidth = 0;
-    QString m_labelText;
+    mutable QString m_labelText;
     QString m_caption = QStringLiteral("ProBar1");
-    int m_labelX = 0;
-    int m_labelY = 0;
+    mutable int m_labelX = 0;
+    mutable int m_labelY = 0;
     int m_labelStyle = CaptionLabel;
     int m_labelPos = Centred;
     int m_barStyle = InvertedBar;
     int m_textStyle = PlainText;
-    QImage m_bitmap;
+    mutable QImage m_bitmap;
+    mutable bool m_stale = true;
 };

@@ -38,7 +38,7 @@ QPixmap pixmap(int size)
 QIcon icon()
 {
     QIcon icon;
-    for (int s : {16, 22, 32, 48, 64, 128})
+    for (int s : {16, 24, 32, 48, 64})
         icon.addPixmap(pixmap(s));
     return icon;
 }

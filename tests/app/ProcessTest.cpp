@@ -1,9 +1,15 @@
 #include "core/DefaultSounds.h"
 #include "core/GermanCalendar.h"
-#include "timelog/IniFile.h"
+#include "support/Requirement.h"
 #include "support/TempDir.h"
 #include "timelog/DayRecord.h"
+#include "timelog/IniFile.h"
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <ostream>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -11,15 +17,6 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QThread>
-
-#include "support/Requirement.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <csignal>
-#include <cstdio>
-#include <ostream>
 
 // The real program in its own process, offscreen, with private folders, on a
 // clock of its own: libfaketime fakes the wall clock only, so the timers keep
@@ -54,11 +51,11 @@ protected:
         setting("ABeginn", "08:00:00");
         setting("FirstStart", "0");
     }
-    void SetUp() override
+    void SetUp() override { KALOTRIX_REQUIRE(QFile::exists(kFakeTime), "libfaketime"); }
+    void setTime(const QDateTime& t)
     {
-        KALOTRIX_REQUIRE(QFile::exists(kFakeTime), "libfaketime");
+        TempDir::write(timeFile, "@" + t.toString("yyyy-MM-dd HH:mm:ss").toUtf8());
     }
-    void setTime(const QDateTime& t) { TempDir::write(timeFile, "@" + t.toString("yyyy-MM-dd HH:mm:ss").toUtf8()); }
     // Moves the program's clock and gives it time to read the new one (it
     // looks at most once a second; a loaded machine may take longer).
     void moveClockTo(const QDateTime& t)
@@ -78,8 +75,8 @@ protected:
     }
     QString logged(const QDate& day, const char* key)
     {
-        return IniFile::readString(dir.file("data/" + DayRecord::fileName(day.year())), DayRecord::sectionName(day),
-                                   key);
+        return IniFile::readString(dir.file("data/" + DayRecord::fileName(day.year())),
+                                   DayRecord::sectionName(day), key);
     }
     void start(QProcess& p)
     {
@@ -173,8 +170,9 @@ TEST_F(ProcessTest, KilledProcessLeavesTheCrashMarkAndTheLockIsTakenOver)
 }
 
 // The sounds' libraries (Qt Multimedia with the sound server's client, and
-// libcanberra) cost memory and start time; they are loaded at the first sound.
-TEST_F(ProcessTest, StartLoadsNoSoundLibrary)
+// libcanberra) and the update's (Qt Network, libzip with libcrypto, libsodium)
+// cost memory and start time; they are loaded at the first sound or update.
+TEST_F(ProcessTest, StartLoadsNoSoundOrUpdateLibrary)
 {
     QProcess p;
     start(p);
@@ -182,7 +180,8 @@ TEST_F(ProcessTest, StartLoadsNoSoundLibrary)
     QThread::msleep(1500); // the first ticks
     const QByteArray maps = TempDir::read(QStringLiteral("/proc/%1/maps").arg(p.processId()));
     ASSERT_TRUE(maps.contains("libQt6Widgets"));
-    for (const char* library : {"libQt6Multimedia", "libpulse", "kalotrix-sound", "libcanberra"})
+    for (const char* library : {"libQt6Multimedia", "libpulse", "kalotrix-sound", "libcanberra",
+                                "libQt6Network", "libzip", "libcrypto", "libsodium", "kalotrix-update"})
         EXPECT_FALSE(maps.contains(library)) << library;
     p.kill();
     p.waitForFinished(10000);
@@ -264,8 +263,8 @@ TEST_F(ProcessTest, SigtermDuringTheStartUpQuestionEndsOnceAndInOrder)
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_EQ(stored("ErrorCheck"), "1");  // no crash report at the next start
-    EXPECT_EQ(stored("FirstStart"), "1");  // the question comes again
+    EXPECT_EQ(stored("ErrorCheck"), "1"); // no crash report at the next start
+    EXPECT_EQ(stored("FirstStart"), "1"); // the question comes again
     EXPECT_NE(stored("FormVisible"), "false");
 }
 

@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 
 TEST(SettingsStore, MissingKeysYieldTheReadersDefault)
 {
@@ -74,4 +75,38 @@ TEST(QSettingsStore, PersistsEverySaveAtOnce)
     QSettingsStore again(file);
     EXPECT_EQ(again.Get("MainTop", ""), "7365");
     EXPECT_EQ(again.Get("MainLeft", ""), "");
+}
+
+// A value the file holds already is not written again; a changed one is. A
+// failed write is retried with the next save, and its success ends the failure.
+TEST(QSettingsStore, RewritesTheFileOnlyForAChange)
+{
+    TempDir dir;
+    const QString folder = dir.file("config");
+    QDir().mkpath(folder);
+    const QString file = folder + "/Kalotrix.conf";
+    QSettingsStore s(file);
+    ASSERT_TRUE(s.Save("FirstStart", "0"));
+    // Changed behind the store's back: a rewrite would drop the marker.
+    TempDir::write(file, "[Settings]\nFirstStart=0\nMarker=1\n");
+    EXPECT_TRUE(s.Save("FirstStart", "0"));
+    EXPECT_TRUE(TempDir::read(file).contains("Marker=1")) << "the file was rewritten";
+
+    EXPECT_TRUE(s.Save("FirstStart", "1"));
+    EXPECT_TRUE(TempDir::read(file).contains("FirstStart=1"));
+
+    // A file where the folder should be fails every write, for root too.
+    QSettingsStore blocked(dir.file("blocked/Kalotrix.conf"));
+    TempDir::write(dir.file("blocked"), "");
+    EXPECT_FALSE(blocked.Save("FirstStart", "0"));
+    EXPECT_TRUE(blocked.saveFailed());
+    EXPECT_FALSE(blocked.Save("MainTop", "7365"));
+    QFile::remove(dir.file("blocked"));
+    QDir().mkpath(dir.file("blocked"));
+    // The next write carries the failed ones, and the failure is over.
+    EXPECT_TRUE(blocked.Save("FirstStart", "0"));
+    EXPECT_FALSE(blocked.saveFailed());
+    const QByteArray written = TempDir::read(dir.file("blocked/Kalotrix.conf"));
+    EXPECT_TRUE(written.contains("FirstStart=0") && written.contains("MainTop=7365")) << written.constData();
+    EXPECT_EQ(blocked.Get("MainTop"), "7365");
 }

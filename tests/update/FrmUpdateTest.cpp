@@ -7,8 +7,9 @@
 #include "TestUpdateServer.h"
 #include "update/FileHash.h"
 #include "update/Updater.h"
-#include "update/UpdateSignature.h"
 #include "update/UpdateTexts.h"
+#include "updatemodule/LinkedUpdateBackend.h"
+#include "updatemodule/UpdateSignature.h"
 #include "UpdateTestSupport.h"
 #include "widgets/ProBar.h"
 
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -114,7 +114,7 @@ protected:
     {
         settings.Save("UpdateServer", base);
         auto dialog = std::make_unique<FrmUpdate>(FrmUpdate::Services{
-            settings, messages, network, dialogOpen, dir.file("data"), dir.file("install"),
+            settings, messages, backend, dialogOpen, dir.file("data"), dir.file("install"),
             [this](const QString& program, const QString& folder) {
                 started << program << folder;
                 // The updater's work, here and now.
@@ -148,7 +148,7 @@ protected:
     MemorySettingsStore settings;
     FakeMessages messages;
     FakeClock clock;
-    QNetworkAccessManager network;
+    LinkedUpdateBackend backend;
     std::uint8_t dialogOpen = 0;
     QStringList started;
     QByteArray newProgram, newUpdater, oldProgram;

@@ -8,13 +8,13 @@
 #include "TestUpdateServer.h"
 #include "update/ServerVersion.h"
 #include "update/UpdateFetcher.h"
+#include "updatemodule/LinkedUpdateBackend.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 using Mode = TestUpdateServer::Mode;
@@ -114,7 +114,7 @@ protected:
 
     UpdateFetcher::Result fetch(TestUpdateServer& server, const QString& name, bool toFile)
     {
-        UpdateFetcher fetcher(network, {5, 64 * 1024, 1024 * 1024, milliseconds(1000)});
+        UpdateFetcher fetcher(backend, {5, 64 * 1024, 1024 * 1024, milliseconds(1000)});
         QSignalSpy spy(&fetcher, &UpdateFetcher::finished);
         const QUrl url(ServerVersion::fileUrl(server.base(), name));
         if (toFile)
@@ -130,7 +130,7 @@ protected:
     static inline bool tlsOk = false;
     TempDir dir;
     QByteArray archive;
-    QNetworkAccessManager network;
+    LinkedUpdateBackend backend;
 };
 
 TEST_F(FetcherTest, TransfersAndTheirFaults)
@@ -211,7 +211,7 @@ TEST_F(FetcherTest, AbortStopsAtOnceAndLeavesNoFile)
     QDir().mkpath(dir.file("work"));
     TestUpdateServer server(dir.path());
     server.rules = {{"Update.zip", {Mode::Stall}}};
-    UpdateFetcher fetcher(network, {5, 64 * 1024, 1024 * 1024, milliseconds(30000)});
+    UpdateFetcher fetcher(backend, {5, 64 * 1024, 1024 * 1024, milliseconds(30000)});
     QSignalSpy progress(&fetcher, &UpdateFetcher::progress);
     QSignalSpy finished(&fetcher, &UpdateFetcher::finished);
     fetcher.download(QUrl(ServerVersion::fileUrl(server.base(), "Update.zip")), dir.file("work/download"));
@@ -260,10 +260,10 @@ protected:
     MemorySettingsStore settings;
     WorkdayState state;
     RecordedPopUps popUps;
-    QNetworkAccessManager network;
+    LinkedUpdateBackend backend;
     bool online = true;
     InternetUpdateCheck check{
-        {clock, settings, state, popUps, network, [this] { return online; }, {}, kRunning}};
+        {clock, settings, state, popUps, backend, [this] { return online; }, {}, kRunning}};
 };
 
 TEST_F(CheckTimerTest, OneRequestEveryQuarterHourUntilAnAnswerSettles)

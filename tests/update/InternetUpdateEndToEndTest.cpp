@@ -12,7 +12,7 @@
 #include "TestUpdateServer.h"
 #include "update/FileHash.h"
 #include "update/InternetUpdateCheck.h"
-#include "update/UpdateSignature.h"
+#include "updatemodule/UpdateSignature.h"
 #include "UpdateTestSupport.h"
 #include "widgets/ProBar.h"
 

@@ -8,8 +8,8 @@
 #include "support/Requirement.h"
 #include "support/TempDir.h"
 #include "update/FileHash.h"
-#include "update/UpdateSignature.h"
 #include "update/UpdateTexts.h"
+#include "updatemodule/UpdateSignature.h"
 #include "UpdateTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,12 @@
 #include "support/Requirement.h"
 #include "support/TempDir.h"
 #include "update/FileHash.h"
-#include "update/UnzipArchive.h"
 #include "update/UpdateManifest.h"
 #include "update/UpdatePackage.h"
-#include "update/UpdateSignature.h"
 #include "update/VersionInfo.h"
+#include "updatemodule/LinkedUpdateBackend.h"
+#include "updatemodule/UpdateSignature.h"
+#include "updatemodule/ZipExtractor.h"
 #include "UpdateTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +129,8 @@ TEST_F(PublishTest, AReleaseVerifiesAndInstallsFromBothFolders)
     in.publicKey = QString::fromLatin1(key.publicKey);
     in.password = "kT4+wZ9!q";
     QDir().mkpath(dir.file("work"));
-    const auto prepared = UpdatePackage::prepare(in, dir.file("work"));
+    LinkedUpdateBackend backend;
+    const auto prepared = UpdatePackage::prepare(backend, in, dir.file("work"));
     ASSERT_TRUE(prepared.ok) << prepared.error.toStdString();
     EXPECT_EQ(prepared.version.text(), "1.5.9");
     for (const char* name : {"kalotrix", "kalotrix-updater", "kalotrix-log"})
@@ -136,7 +138,7 @@ TEST_F(PublishTest, AReleaseVerifiesAndInstallsFromBothFolders)
                   FileHash::sha256OfFile(dir.file("stage/bin/") + name))
             << name;
     // Another password opens nothing.
-    EXPECT_FALSE(UnzipArchive::extract(archive, dir.file("other"), "wrong").ok);
+    EXPECT_FALSE(ZipExtractor::extract(archive, dir.file("other"), "wrong").ok);
 
     const QString local = dir.file("out/local/");
     const QByteArray sums = TempDir::read(local + "SHA256SUMS");

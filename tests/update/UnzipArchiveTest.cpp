@@ -1,6 +1,5 @@
-#include "update/UnzipArchive.h"
-
 #include "support/TempDir.h"
+#include "updatemodule/ZipExtractor.h"
 #include "UpdateTestSupport.h"
 #include "ZipBuilder.h"
 
@@ -85,7 +84,7 @@ TEST_F(UnzipArchiveTest, EveryFileLandsInTheFolderUnderItsBareNameReplacingOldOn
                                .add("bin/kalotrix", "new program", 0100755)
                                .add("doc\\notes.txt", "notes")
                                .bytes();
-    const auto r = UnzipArchive::extract(zip, work(), {});
+    const auto r = ZipExtractor::extract(zip, work(), {});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.files, (QStringList{"kalotrix", "notes.txt"}));
     EXPECT_EQ(TempDir::read(QDir(work()).filePath("kalotrix")), "new program");
@@ -130,7 +129,7 @@ TEST_F(UnzipArchiveTest, HostileArchivesWriteNothingAndSayWhy)
         SCOPED_TRACE(c.what);
         QDir(work()).removeRecursively();
         QDir().mkpath(work());
-        const auto r = UnzipArchive::extract(c.zip, work(), {});
+        const auto r = ZipExtractor::extract(c.zip, work(), {});
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.error))) << r.error.toStdString();
         EXPECT_TRUE(r.files.isEmpty());
@@ -148,7 +147,7 @@ TEST_F(UnzipArchiveTest, EncryptedEntriesNeedTheirPassword)
         const QByteArray zip =
             UpdateTestSupport::encryptedZip({{"kalotrix", program}, {"readme", "text"}}, "kT4+wZ9!q", store);
         QDir(work()).removeRecursively();
-        auto r = UnzipArchive::extract(zip, work(), "kT4+wZ9!q");
+        auto r = ZipExtractor::extract(zip, work(), "kT4+wZ9!q");
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(TempDir::read(QDir(work()).filePath("kalotrix")), program);
 
@@ -157,11 +156,11 @@ TEST_F(UnzipArchiveTest, EncryptedEntriesNeedTheirPassword)
         for (int i = 0; i < 600; ++i) {
             QDir(work()).removeRecursively();
             QDir().mkpath(work());
-            r = UnzipArchive::extract(zip, work(), "wrong" + QByteArray::number(i));
+            r = ZipExtractor::extract(zip, work(), "wrong" + QByteArray::number(i));
             ASSERT_FALSE(r.ok) << i;
             ASSERT_TRUE(workEntries().isEmpty()) << i;
         }
-        r = UnzipArchive::extract(zip, work(), {});
+        r = ZipExtractor::extract(zip, work(), {});
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains("Kennwort")) << r.error.toStdString();
     }
@@ -170,7 +169,7 @@ TEST_F(UnzipArchiveTest, EncryptedEntriesNeedTheirPassword)
 TEST_F(UnzipArchiveTest, CapsAreAdjustable)
 {
     const QByteArray zip = ZipBuilder().add("a", QByteArray(600, 'a')).add("b", QByteArray(600, 'b')).bytes();
-    EXPECT_FALSE(UnzipArchive::extract(zip, work(), {}, {1000, 10}).ok);
-    EXPECT_FALSE(UnzipArchive::extract(zip, work(), {}, {10000, 1}).ok);
-    EXPECT_TRUE(UnzipArchive::extract(zip, work(), {}, {1200, 2}).ok);
+    EXPECT_FALSE(ZipExtractor::extract(zip, work(), {}, {1000, 10}).ok);
+    EXPECT_FALSE(ZipExtractor::extract(zip, work(), {}, {10000, 1}).ok);
+    EXPECT_TRUE(ZipExtractor::extract(zip, work(), {}, {1200, 2}).ok);
 }

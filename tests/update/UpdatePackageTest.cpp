@@ -2,9 +2,10 @@
 
 #include "support/TempDir.h"
 #include "update/UpdateManifest.h"
-#include "update/UpdateSignature.h"
 #include "update/UpdateTexts.h"
 #include "update/UpdateWorkFolder.h"
+#include "updatemodule/LinkedUpdateBackend.h"
+#include "updatemodule/UpdateSignature.h"
 #include "UpdateTestSupport.h"
 
 #include <fcntl.h>
@@ -50,6 +51,7 @@ protected:
     }
 
     TempDir dir;
+    LinkedUpdateBackend backend;
     QString work = UpdateWorkFolder::create(dir.path());
     UpdateSignature::KeyPair key;
     QByteArray archive;
@@ -81,7 +83,8 @@ TEST_F(UpdatePackageTest, SignedNewerArchiveIsExtractedWithItsManifest)
     ::close(fd);
     ASSERT_EQ(bytes, archive);
 
-    const auto r = UpdatePackage::prepare(input(bytes, UpdateSignature::sign(archive, key.secretKey)), work);
+    const auto r =
+        UpdatePackage::prepare(backend, input(bytes, UpdateSignature::sign(archive, key.secretKey)), work);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.version.text(), "1.5.4");
     const auto manifest = UpdateManifest::load(work);
@@ -136,7 +139,7 @@ TEST_F(UpdatePackageTest, RefusedArchivesAreNeverExtracted)
         SCOPED_TRACE(c.what);
         QDir(work).removeRecursively();
         QDir().mkpath(work);
-        const auto r = UpdatePackage::prepare(c.in, work);
+        const auto r = UpdatePackage::prepare(backend, c.in, work);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, c.error);
         // Signature failures extract nothing; a refused version leaves no manifest.

@@ -1,4 +1,4 @@
-#include "update/OnlineState.h"
+#include "updatemodule/OnlineState.h"
 
 #include <QNetworkInformation>
 

@@ -1,4 +1,4 @@
-#include "update/UpdateSignature.h"
+#include "updatemodule/UpdateSignature.h"
 
 #include <sodium.h>
 
