@@ -10,10 +10,14 @@ build=${1:-build}
 idle=${2:-60}
 . "$(dirname "$0")/private-desktop.sh"
 private_desktop footprint 140 170
-# A configured user whose day is open, so that start-up shows no question and no notice.
+# A configured user whose day is open, so that start-up shows no question and
+# no notice. Only the keys the run depends on are set: what the clock saved in
+# earlier runs stays, as in a user's settings after the first day.
+conf="$scratch/config/Kalotrix/Kalotrix.conf"
 configure() { # log mode 0 or 1
-    printf '[Settings]\nFirstStart=0\nLogMode=%s\nWorkingTime=0830\nLWrite=%s\n' "$1" "$(date +%d.%m.%Y)" \
-        > "$scratch/config/Kalotrix/Kalotrix.conf"
+    [ -s "$conf" ] || printf '[Settings]\nWorkingTime=0830\n' > "$conf"
+    sed -i -e '/^FirstStart=/d' -e '/^LogMode=/d' -e '/^LWrite=/d' "$conf"
+    sed -i "/^\[Settings\]/a FirstStart=0\nLogMode=$1\nLWrite=$(date +%d.%m.%Y)" "$conf"
 }
 
 # CPU time of all the program's threads in nanoseconds (schedstat), not the
@@ -38,6 +42,14 @@ measure() { # result-file binary
     done
     echo "$ms $rss $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.3f", b - a }')" >> "$1"
 }
+
+# One unmeasured start sets up the data folder and the settings, as a user's
+# first day did.
+configure 1
+read -r pid _ < <("$build/bin/bench_start_to_map" "$build/bin/kalotrix")
+sleep 2
+kill "$pid"
+while [ -e "/proc/$pid" ] && ! awk '{ exit ($3 == "Z") ? 0 : 1 }' "/proc/$pid/stat" 2>/dev/null; do sleep 0.05; done
 
 # Rounds alternate the three programs, so that a busy spell of the machine
 # falls on all of them; each figure is the median of its rounds.

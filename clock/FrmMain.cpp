@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -87,7 +88,9 @@ FrmMain::FrmMain(const Services& services, QWidget* parent)
       m_lblSekunde(clockLabel(this, twips(1125, 1215, 195, 195), QString())), m_mnuPopup(this)
 {
     setWindowTitle(QStringLiteral("Kalotrix"));
-    setWindowIcon(ProgramIcon::icon());
+    // Painted once the event loop runs: a frameless tool window shows no icon,
+    // the dialogs it owns inherit it, and the clock is on the screen sooner.
+    QTimer::singleShot(0, this, [this] { setWindowIcon(ProgramIcon::icon()); });
     setFixedSize(DesignWidth / kTwips, DesignHeight / kTwips);
     setAutoFillBackground(true);
     QPalette pal = palette();

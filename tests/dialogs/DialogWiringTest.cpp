@@ -128,7 +128,9 @@ TEST_F(DialogWiringTest, MenuEntriesOpenAndCloseTheSatellites)
     app->popUps()->ShowPopUp("Wecker", "Es ist 07:00 Uhr.", 60, true);
     QTest::mouseClick(app->popUps()->popUp()->windowHandle(), Qt::LeftButton, {}, QPoint(200, 50));
     ASSERT_NE(app->alarmDialog(), nullptr);
-    EXPECT_EQ(st.AlarmFormState, 1);
+    // Opening (1), or already docked (2) when the dock timer's first
+    // millisecond passed while the click was delivered.
+    EXPECT_TRUE(st.AlarmFormState == 1 || st.AlarmFormState == 2) << int(st.AlarmFormState);
 }
 
 TEST_F(DialogWiringTest, OkInTheEditorSetsTheEndOfWorkBar)
