@@ -2,10 +2,10 @@
 
 #include "chart/ChartRenderer.h"
 #include "chart/SvgDevice.h"
+#include "platform/InstallLocation.h"
 
 #include <memory>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QPagedPaintDevice>
@@ -20,10 +20,8 @@ Outcome cannotWrite()
 
 CreateSvgDevice svgModule(QString* error)
 {
-    // Found from the program's own folder, in the build tree as installed; it
-    // stays loaded, as the devices it made run its code.
-    QLibrary module(QCoreApplication::applicationDirPath() +
-                    QStringLiteral("/" KALOTRIX_MODULE_DIR_FROM_BIN "/kalotrix-svg.so"));
+    // It stays loaded, as the devices it made run its code.
+    QLibrary module(InstallLocation::modulePath(QStringLiteral("kalotrix-svg.so")));
     const auto create = reinterpret_cast<CreateSvgDevice>(module.resolve(createSvgDeviceName));
     if (!create)
         *error = module.errorString();

@@ -1,6 +1,7 @@
 #include "platform/QtSoundService.h"
 
 #include "core/DefaultSounds.h"
+#include "platform/InstallLocation.h"
 #include "platform/SoundOutput.h"
 
 #include <QApplication>
@@ -17,9 +18,7 @@ SoundOutput* QtSoundService::output() const
 {
     if (!m_loadTried) {
         m_loadTried = true;
-        // Found from the program's own folder, in the build tree as installed.
-        QLibrary module(QCoreApplication::applicationDirPath() +
-                        QStringLiteral("/" KALOTRIX_MODULE_DIR_FROM_BIN "/kalotrix-sound.so"));
+        QLibrary module(InstallLocation::modulePath(QStringLiteral("kalotrix-sound.so")));
         const auto create = reinterpret_cast<CreateSoundOutput>(module.resolve(createSoundOutputName));
         if (create)
             m_output.reset(create(m_playbackFailed));

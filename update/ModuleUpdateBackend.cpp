@@ -1,13 +1,13 @@
 #include "update/ModuleUpdateBackend.h"
 
-#include <QCoreApplication>
+#include "platform/InstallLocation.h"
+
 #include <QLibrary>
 
 ModuleUpdateBackend::ModuleUpdateBackend(QString modulePath) : m_modulePath(std::move(modulePath))
 {
     if (m_modulePath.isEmpty())
-        m_modulePath = QCoreApplication::applicationDirPath() +
-                       QStringLiteral("/" KALOTRIX_MODULE_DIR_FROM_BIN "/kalotrix-update.so");
+        m_modulePath = InstallLocation::modulePath(QStringLiteral("kalotrix-update.so"));
 }
 
 ModuleUpdateBackend::~ModuleUpdateBackend() = default;

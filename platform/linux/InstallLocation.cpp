@@ -1,5 +1,7 @@
 #include "platform/InstallLocation.h"
 
+#include "platform/AppPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
@@ -9,7 +11,12 @@ namespace InstallLocation {
 
 QString libraryDir(const QString& installDir)
 {
-    return QDir::cleanPath(installDir + QStringLiteral("/../lib/kalotrix"));
+    return QDir::cleanPath(installDir + QStringLiteral("/" KALOTRIX_MODULE_DIR_FROM_BIN));
+}
+
+QString modulePath(const QString& fileName)
+{
+    return libraryDir(AppPaths::installDir()) + u'/' + fileName;
 }
 
 bool canUpdateItself(const QString& installDir)
