@@ -40,15 +40,6 @@ struct Closer
 
 } // namespace
 
-UnzipArchive::Result ZipExtractor::extractFile(const QString& archivePath, const QString& destination,
-                                               const QByteArray& password, const Limits& limits)
-{
-    QFile f(archivePath);
-    if (!f.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("Das Archiv \"%1\" konnte nicht gelesen werden.").arg(archivePath), {}};
-    return extract(f.readAll(), destination, password, limits);
-}
-
 UnzipArchive::Result ZipExtractor::extract(const QByteArray& archive, const QString& destination,
                                            const QByteArray& password, const Limits& limits)
 {

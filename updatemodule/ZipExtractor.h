@@ -14,6 +14,4 @@ public:
     // From the archive's bytes, read once: what was checked is what is extracted.
     static Result extract(const QByteArray& archive, const QString& destination, const QByteArray& password,
                           const Limits& limits = {});
-    static Result extractFile(const QString& archivePath, const QString& destination,
-                              const QByteArray& password, const Limits& limits = {});
 };
