@@ -24,6 +24,15 @@ configure() { # log mode 0 or 1
 # 10 ms ticks of /proc/PID/stat: an idle minute costs only a few ticks.
 cpu_seconds() { { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{ ns += $1 } END { printf "%.4f", ns / 1e9 }'; }
 
+# Ends a program the starter left running. It is not our child: wait until
+# it is gone or a zombie.
+stop() { # pid
+    kill "$1"
+    while [ -e "/proc/$1" ] && ! awk '{ exit ($3 == "Z") ? 0 : 1 }' "/proc/$1/stat" 2>/dev/null; do
+        sleep 0.05
+    done
+}
+
 # One start of a program; appends "ms rss cpu" to the file named by $1.
 measure() { # result-file binary
     local pid ms rss c0 c1
@@ -35,11 +44,7 @@ measure() { # result-file binary
     c0=$(cpu_seconds "$pid")
     sleep "$idle"
     c1=$(cpu_seconds "$pid")
-    kill "$pid"
-    # Not our child (the starter was): wait until it is gone or a zombie.
-    while [ -e "/proc/$pid" ] && ! awk '{ exit ($3 == "Z") ? 0 : 1 }' "/proc/$pid/stat" 2>/dev/null; do
-        sleep 0.05
-    done
+    stop "$pid"
     echo "$ms $rss $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.3f", b - a }')" >> "$1"
 }
 
@@ -48,8 +53,7 @@ measure() { # result-file binary
 configure 1
 read -r pid _ < <("$build/bin/bench_start_to_map" "$build/bin/kalotrix")
 sleep 2
-kill "$pid"
-while [ -e "/proc/$pid" ] && ! awk '{ exit ($3 == "Z") ? 0 : 1 }' "/proc/$pid/stat" 2>/dev/null; do sleep 0.05; done
+stop "$pid"
 
 # Rounds alternate the three programs, so that a busy spell of the machine
 # falls on all of them; each figure is the median of its rounds.
