@@ -28,7 +28,7 @@ bool QSettingsStore::Save(const QString& key, const QString& text)
     // A value the file already holds is not written again: every write is a
     // locked rewrite of the whole file with an fsync. After a failed write
     // the file may lag behind what is cached, so then it is written anyway.
-    if (!m_saveFailed) {
+    if (m_unsaved.isEmpty()) {
         const QVariant stored = m_settings->value(kGroup + key);
         if (stored.isValid() && stored.toString() == text)
             return true;
@@ -41,12 +41,12 @@ bool QSettingsStore::Save(const QString& key, const QString& text)
     }
     m_settings->setValue(kGroup + key, text);
     m_settings->sync();
-    m_saveFailed = m_settings->status() != QSettings::NoError;
-    if (m_saveFailed)
+    if (m_settings->status() != QSettings::NoError) {
         m_unsaved.insert(key, text);
-    else
-        m_unsaved.clear();
-    return !m_saveFailed;
+        return false;
+    }
+    m_unsaved.clear();
+    return true;
 }
 
 bool QSettingsStore::contains(const QString& key) const

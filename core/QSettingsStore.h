@@ -18,7 +18,7 @@ public:
     QString Get(const QString& key, const QString& def = {}) const override;
     bool Save(const QString& key, const QString& text) override;
     bool contains(const QString& key) const override;
-    bool saveFailed() const override { return m_saveFailed; }
+    bool saveFailed() const override { return !m_unsaved.isEmpty(); }
 
     QString fileName() const { return m_settings->fileName(); }
 
@@ -27,7 +27,7 @@ private:
 
     QString m_iniPath; // empty: the user's settings
     mutable std::unique_ptr<QSettings> m_settings;
-    bool m_saveFailed = false;
-    // What failed writes held, written again with the next save.
+    // What failed writes held, written again with the next save; empty while
+    // the file holds every saved value.
     QHash<QString, QString> m_unsaved;
 };

@@ -73,7 +73,7 @@ void ProBar::setBorderStyle(std::int32_t style)
         return;
     m_borderStyle = s;
     setContentsMargins(s == 1 ? QMargins(1, 1, 1, 1) : QMargins());
-    resizeSurface();
+    redraw(m_value);
 }
 
 void ProBar::setCaption(const QString& caption)
@@ -168,7 +168,7 @@ QSize ProBar::sizeHint() const
 
 void ProBar::resizeEvent(QResizeEvent*)
 {
-    resizeSurface();
+    redraw(m_value);
 }
 
 void ProBar::changeEvent(QEvent* event)
@@ -178,17 +178,12 @@ void ProBar::changeEvent(QEvent* event)
     case QEvent::FontChange:
     case QEvent::PaletteChange:
     case QEvent::LocaleChange:
-        resizeSurface();
+        redraw(m_value);
         break;
     default:
         break;
     }
     QWidget::changeEvent(event);
-}
-
-void ProBar::resizeSurface()
-{
-    redraw(m_value);
 }
 
 void ProBar::redraw(float value)

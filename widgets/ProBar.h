@@ -96,7 +96,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void resizeSurface();
     void redraw(float value);
     // Draws the bitmap if a change made it stale.
     void drawSurface() const;
