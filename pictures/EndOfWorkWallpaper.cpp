@@ -52,6 +52,11 @@ void EndOfWorkWallpaper::MnuDesktopWP()
     if (on != 0) {
         on = 0;
         m_s.settings.SaveSwitch(SettingsKeys::DesktopWP, false);
+        // The desktop keeps a wallpaper for good, not for the session: the
+        // user's own goes back now. Switched on again, the picture is shown
+        // anew, as when it is switched on after the end of work.
+        if (m_s.state.DesktopWPState == 1)
+            m_s.state.DesktopWPState = 0;
         restore();
         return;
     }

@@ -153,6 +153,26 @@ TEST_F(EndOfWorkWallpaperTest, TheWallpaperIsSetOncePerRun)
     EXPECT_TRUE(notices.shown.isEmpty());
 }
 
+TEST_F(EndOfWorkWallpaperTest, OffPutsTheOwnWallpaperBackAndOnAgainShowsThePicture)
+{
+    ASSERT_TRUE(TempDir::write(target(), "picture"));
+    state.DesktopWP = 1;
+    ticks(2);
+    ASSERT_EQ(wallpaper.shown.size(), 1);
+
+    wallpaper.answerAtOnce = false;
+    wp.MnuDesktopWP(); // off
+    EXPECT_EQ(wallpaper.restores, 1);
+    messages.answers << MessageService::Answer::Yes; // the picture that is there
+    wp.MnuDesktopWP(); // on again while the desktop still puts its own back
+    ticks(2);
+    EXPECT_EQ(wallpaper.shown.size(), 1);
+    wallpaper.pendingRestore(true);
+    ticks(3);
+    EXPECT_EQ(wallpaper.shown.size(), 2);
+    EXPECT_EQ(state.DesktopWPState, 1);
+}
+
 TEST_F(EndOfWorkWallpaperTest, AMissingPictureGivesOneNotice)
 {
     state.DesktopWP = 1;
