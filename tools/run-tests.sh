@@ -6,8 +6,19 @@ set -euo pipefail
 build=${1:-build}
 scratch=$(mktemp -d /tmp/kalotrix-test.XXXXXX)
 pids=()
+# Ends what we started and waits for it: a window manager still alive would
+# hold its display for the next run. SIGKILL after a few seconds.
 cleanup() {
+    local pid _
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$scratch"
 }
 trap cleanup EXIT

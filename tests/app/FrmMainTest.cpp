@@ -330,7 +330,8 @@ TEST_F(FrmMainTest, TheNextTickComesJustAfterTheNextSecond)
         clock.set(QDate(2026, 12, 14), QTime(10, 0, 0, r.msec));
         window.startTimers(tick);
         EXPECT_EQ(window.timer1().interval(), 1); // the first tick at once
-        QTest::qWait(30);
+        // The 1 ms timer has fired once the interval changed; a loaded machine may take a while.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.timer1().interval() != 1; }, 5000));
         EXPECT_EQ(window.timer1().interval(), r.interval) << r.msec;
         EXPECT_TRUE(window.timer1().isActive());
         EXPECT_EQ(window.timer1().timerType(), Qt::PreciseTimer);

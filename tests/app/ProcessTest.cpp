@@ -223,10 +223,10 @@ TEST_F(MovedClockProcessTest, MidnightAndASuspendToTheNextMorningOpenTheNewDay)
     setTime(QDateTime(sun, QTime(8, 0, 0)));
     ASSERT_TRUE(waitForSection(sun, 15000));
     EXPECT_TRUE(logged(sun, "Beginn").startsWith("08:00:0")) << logged(sun, "Beginn").toStdString();
-    // The last second the program saw of Saturday: 23:59:3x, or just after midnight
-    // when a loaded machine let it sleep through the short stay at 23:59.
+    // The last second the program saw of Saturday: an Ende from the night before
+    // (00:00:…) would lose the day's time up to the suspend.
     const QString satEnd = logged(sat, "Ende");
-    EXPECT_TRUE(satEnd.startsWith("23:59:") || satEnd.startsWith("00:00:")) << satEnd.toStdString();
+    EXPECT_TRUE(satEnd.startsWith("23:59:3")) << satEnd.toStdString();
 
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(10000));

@@ -359,6 +359,11 @@ TEST_F(ClockTickDayTest, EverySecondOnceAndEveryNewDayOpened)
          "23:00:00"},
         {"suspend 23:59:30 to 00:01:15", QDateTime(fri, QTime(23, 59, 30)), {105000}, 0, sat, "00:01:15",
          "23:59:30"},
+        // The program ran a few seconds before the jump: the old day ends at the last second seen.
+        {"runs to 23:00:03, suspend to 08:00", QDateTime(fri, QTime(23, 0, 0, 250)),
+         {1000, 1000, 1000, 9 * 3600 * 1000}, 0, sat, "08:00:03", "23:00:03"},
+        {"runs to 23:59:33, suspend past midnight", QDateTime(fri, QTime(23, 59, 30, 600)),
+         {999, 1001, 1000, 100000}, 0, sat, "00:01:13", "23:59:33"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
