@@ -5,7 +5,7 @@ class SettingsStore;
 // The settings the analysis reads: the daily break and the method.
 struct AnalysisSettings
 {
-    int PauseMinutes = 0;           // "Pause", 0..255
+    int PauseMinutes = 0;           // "Pause", 0..99
     bool AlternativeMethod = false; // "AzFormat": anything but 0 is on
 
     static AnalysisSettings read(const SettingsStore& settings);

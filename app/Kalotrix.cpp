@@ -78,7 +78,6 @@ bool Kalotrix::Load()
     }
     resumeInterruptedUpdate();
 
-    // Beyond 546 minutes the tick count would leave its 16-bit range.
     st.AutoSaveTicks = m_settings.read(SettingsKeys::AutoSaveInterval) * 60;
 
     m_autostart.takeOverSystemEntry();

@@ -49,7 +49,7 @@ public:
 
     // Paints a picture in every size a tray may ask for. The tray keeps each
     // picture it needs, painted once: a new QIcon every second would add a new
-    // entry to Qt's pixmap cache every second (issue 21).
+    // entry to Qt's pixmap cache every second, which the soak test measured as a leak.
     static QIcon pictureIcon(TrayIconState::Picture picture);
 
 private:

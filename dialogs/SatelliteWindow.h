@@ -15,8 +15,8 @@ struct WorkdayState;
 // A small borderless window in the clock's skin, shape and text colour that
 // stays docked beside the clock: right of it, left of it near the screen's
 // right edge, or in the work area's corner while the clock is hidden. Its
-// commands "OK", "Abbrechen" and "Hilfe" are in a context menu. A form state
-// in WorkdayState runs 0 (closed), 1 (loaded, hidden) and 2 (shown).
+// commands "OK", "Abbrechen" and "Hilfe" are in a context menu. Its form state
+// in OpenWindows runs 0 (closed), 1 (loaded, hidden) and 2 (shown).
 class SatelliteWindow : public QWidget
 {
     Q_OBJECT

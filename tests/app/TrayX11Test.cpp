@@ -84,7 +84,7 @@ TEST_F(TrayOnX11, HiddenClockLivesInTheTrayWithItsTooltip)
 }
 
 // The blinking reuses two icons painted once; a new icon every second grew
-// Qt's pixmap cache by 2.6 kB a second (issue 21).
+// Qt's pixmap cache by 2.6 kB a second.
 TEST_F(TrayOnX11, BlinkingReusesThePicturesItPainted)
 {
     tray.AddTrayIcon(false);
