@@ -93,7 +93,6 @@ public:
     QListWidget* listStatistik() const { return m_listStatistik; }
     QListWidget* listTimeCount() const { return m_listTimeCount; }
     XProgBar* progressBar() const { return m_xProgBar1; }
-    QWidget* statisticsPanel() const { return m_picAuswertung; }
     // LblATage, LblAZeit, LblPause, LblNoBreak, LblDTag, LblDWoche.
     QLabel* valueLabel(int index) const { return m_values.at(index); }
     QLabel* captionLabel(int index) const { return m_captions.at(index); }

@@ -91,10 +91,8 @@ public:
     FrmMain* clockWindow() { return m_main.get(); }
     PopUpManager* popUps() { return m_popUps.get(); }
     ClockTick* tick() { return m_tick.get(); }
-    TrayIcon* trayIcon() { return m_tray.get(); }
     Autostart& autostart() { return m_autostart; }
     LogWriter& log() { return m_log; }
-    UpdateSwitches* updateSwitches() { return m_updateSwitches.get(); }
     InternetUpdateCheck* updateCheck() { return m_updateCheck.get(); }
     WorkdayModel& model() { return m_model; }
     // The open dialogs, or null.
@@ -105,7 +103,6 @@ public:
     FrmSelect* skinGallery() const;
     FrmUpdate* updateDialog() const;
     UpdateBackend& updateBackend();
-    EndOfWorkWallpaper* endOfWorkWallpaper() { return m_endOfWorkWallpaper.get(); }
 
     // "Konfigurationsassistent...", not modal.
     void showWizard();

@@ -77,7 +77,6 @@ public:
     ProBar* endOfWorkBar() { return m_progBarFeierabend; }
     XProgBar* hourBar() { return m_progBarHour; }
     QLabel* weekdayLabel() { return m_lblWochentag; }
-    QString lastTrayText() const { return m_trayText; }
     QAction* action(const QString& name) const;
     const QTimer& timer1() const { return m_timer1; }
 
@@ -141,7 +140,6 @@ private:
     QMenu* m_mnuFenster = nullptr;
     QTimer m_timer1;
     QTimer m_timer4;
-    QString m_trayText;
     WindowDrag m_drag{*this};
     // What the clock shows; -1 before the first tick.
     int m_shownHour = -1;

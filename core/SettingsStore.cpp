@@ -57,15 +57,6 @@ std::int32_t SettingsStore::GetInt32(const QString& key, qint64 def) const
         clamp(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-double SettingsStore::GetDouble(const QString& key, double def) const
-{
-    QString t = Get(key, QString::number(def)).trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok && std::isfinite(d) ? d : def;
-}
-
 bool SettingsStore::GetBool(const QString& key, bool def) const
 {
     const QString t = Get(key, def ? QStringLiteral("true") : QStringLiteral("false")).trimmed();

@@ -31,7 +31,6 @@ public:
     QString readText(const SettingKey& key) const;
     bool readBool(const SettingKey& key) const;
     QDate readDate(const SettingKey& key) const { return GetDate(key); }
-    QTime readTime(const SettingKey& key, const QTime& def) const { return GetTime(key, def); }
 
     // Typed readers.
     std::uint8_t GetByte(const QString& key, int def) const;
@@ -39,7 +38,6 @@ public:
     std::int32_t GetInt32(const QString& key, qint64 def) const;
     // A 16-bit reader limited to [lo, hi], for keys with a range of their own.
     int GetInRange(const QString& key, int def, int lo, int hi) const;
-    double GetDouble(const QString& key, double def) const;
     bool GetBool(const QString& key, bool def) const;
     // Invalid when missing or unreadable.
     QDate GetDate(const QString& key) const;

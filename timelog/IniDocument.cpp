@@ -118,11 +118,6 @@ bool IniDocument::contains(const QString& section, const QString& key) const
     return s >= 0 && findKey(m_sections.at(s), key) >= 0;
 }
 
-bool IniDocument::hasSection(const QString& section) const
-{
-    return findSection(section) >= 0;
-}
-
 void IniDocument::setValue(const QString& section, const QString& key, const QString& value)
 {
     const int s = findSection(section);

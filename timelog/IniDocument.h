@@ -28,7 +28,6 @@ public:
     // Value of the key, trimmed and cut to 254 characters; `def` when missing.
     QString value(const QString& section, const QString& key, const QString& def = {}) const;
     bool contains(const QString& section, const QString& key) const;
-    bool hasSection(const QString& section) const;
     void setValue(const QString& section, const QString& key, const QString& value);
 
     QStringList sectionNames() const;
