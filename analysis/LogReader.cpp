@@ -6,6 +6,8 @@
 #include "core/Clock.h"
 #include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
+#include "timelog/DayRecord.h"
+#include "timelog/LogKeys.h"
 
 #include <limits>
 #include <QFile>
@@ -90,8 +92,8 @@ LoadResult LogReader::LoadData(const QString& path, bool alternativeMethod, DayT
 LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool alternativeMethod,
                            DayTable& table, AnalysisProgress& progress) const
 {
-    static const QString kNoBreak = QStringLiteral("NoBreak");
-    static const QString kTimeCount = QStringLiteral("TimeCount");
+    static const QString kNoBreak = LogKeys::NoBreak;
+    static const QString kTimeCount = LogKeys::TimeCount;
 
     LoadResult r;
     r.AlternativeMethod = alternativeMethod;
@@ -117,7 +119,11 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
     r.lastWeekEnabled =
         AnalysisTexts::tail(path, 4) == QString::number(today.year()) && GermanCalendar::isoWeek(today) != 1;
 
-    static const QList<QByteArray> keys = {"beginn", "ende", "timecount", "arbeitszeit", "nobreak"};
+    // Lower case: the scan compares without regard to case.
+    static const QList<QByteArray> keys = {
+        QByteArray(LogKeys::Beginn.latin1()).toLower(), QByteArray(LogKeys::Ende.latin1()).toLower(),
+        QByteArray(LogKeys::TimeCount.latin1()).toLower(), QByteArray(LogKeys::Arbeitszeit.latin1()).toLower(),
+        QByteArray(LogKeys::NoBreak.latin1()).toLower()};
     const QByteArray& buffer = text.joined();
     DayTable days;
     days.reserve(r.sectionCount);
@@ -218,10 +224,8 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
                 keepFrom = line;
             }
         } else if (begin.size() >= 2 && isDigit(begin.at(0)) && isDigit(begin.at(1))) {
-            days.setTodaySection(u'[' + section + QStringLiteral("]\r\nBeginn=") + begin +
-                                 QStringLiteral("\r\nEnde=") + end + QStringLiteral("\r\nArbeitszeit=") +
-                                 workTime + QStringLiteral("\r\nNoBreak=") + QString::number(noBreak) +
-                                 QStringLiteral("\r\nTimeCount=") + timeCountText);
+            days.setTodaySection(u'[' + section + u']' +
+                                 DayRecord::sectionBody(begin, end, workTime, noBreak, timeCountText));
         } else {
             days.setTodaySection({});
             keepFrom = line;

@@ -1,6 +1,7 @@
 #include "timelog/DayRecord.h"
 
 #include "core/GermanCalendar.h"
+#include "timelog/LogKeys.h"
 
 std::optional<DayRecord> DayRecord::parse(const QDate& date, QStringView beginn, QStringView ende,
                                           QStringView arbeitszeit, bool noBreak, std::int16_t timeCount)
@@ -19,10 +20,18 @@ std::optional<DayRecord> DayRecord::parse(const QDate& date, QStringView beginn,
 QString DayRecord::sectionText() const
 {
     return u'[' + GermanCalendar::weekdayName(date.dayOfWeek()) + QStringLiteral(", ") +
-           GermanCalendar::formatShortDate(date) + QStringLiteral("]\r\nBeginn=") + begin.text() +
-           QStringLiteral("\r\nEnde=") + end.text() + QStringLiteral("\r\nArbeitszeit=") + worked.text() +
-           QStringLiteral("\r\nNoBreak=") + (noBreak ? u'1' : u'0') + QStringLiteral("\r\nTimeCount=") +
-           QString::number(timeCount);
+           GermanCalendar::formatShortDate(date) + u']' +
+           sectionBody(begin.text(), end.text(), worked.text(), noBreak ? 1 : 0, QString::number(timeCount));
+}
+
+QString DayRecord::sectionBody(const QString& beginn, const QString& ende, const QString& arbeitszeit,
+                               int noBreak, const QString& timeCount)
+{
+    const auto line = [](QLatin1String key, const QString& value) {
+        return QStringLiteral("\r\n") + key + u'=' + value;
+    };
+    return line(LogKeys::Beginn, beginn) + line(LogKeys::Ende, ende) + line(LogKeys::Arbeitszeit, arbeitszeit) +
+           line(LogKeys::NoBreak, QString::number(noBreak)) + line(LogKeys::TimeCount, timeCount);
 }
 
 QString DayRecord::sectionName(const QDate& date)

@@ -27,6 +27,9 @@ struct DayRecord
     // The section as a repair writes it, without a line end after its last
     // line; the date as the table shows it (dd.MM.yy).
     QString sectionText() const;
+    // The section's five lines as the analysis rebuilds them, each after CR LF.
+    static QString sectionBody(const QString& beginn, const QString& ende, const QString& arbeitszeit,
+                               int noBreak, const QString& timeCount);
 
     // "Montag, 14.12.2026"
     static QString sectionName(const QDate& date);

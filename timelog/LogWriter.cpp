@@ -8,6 +8,7 @@
 #include "timelog/IniDocument.h"
 #include "timelog/IniFile.h"
 #include "timelog/DayRecord.h"
+#include "timelog/LogKeys.h"
 #include "timelog/LogNotice.h"
 
 #include <QDir>
@@ -57,14 +58,14 @@ void LogWriter::ActivateLogfile()
     QString loggedNoBreak;
     QString loggedCount;
     const IniFile::Update opened = IniFile::update(path, [&](IniDocument& doc) {
-        const QTime logged = GermanCalendar::parseTime(doc.value(section, QStringLiteral("Beginn")));
+        const QTime logged = GermanCalendar::parseTime(doc.value(section, LogKeys::Beginn));
         if (logged.isValid() && logged <= now.time()) {
             begin = logged;
-            loggedNoBreak = doc.value(section, QStringLiteral("NoBreak"));
-            loggedCount = doc.value(section, QStringLiteral("TimeCount"));
+            loggedNoBreak = doc.value(section, LogKeys::NoBreak);
+            loggedCount = doc.value(section, LogKeys::TimeCount);
             return false;
         }
-        doc.setValue(section, QStringLiteral("Beginn"), GermanCalendar::formatTime(now.time()));
+        doc.setValue(section, LogKeys::Beginn, GermanCalendar::formatTime(now.time()));
         return true;
     });
     const bool reopened = opened == IniFile::Update::Unchanged;
@@ -106,7 +107,7 @@ QTime LogWriter::loggedBegin(const QDate& date) const
         return {};
     const QString path = AppPaths::join(m_dataDir, DayRecord::fileName(date.year()));
     return GermanCalendar::parseTime(
-        IniFile::readString(path, DayRecord::sectionName(date), QStringLiteral("Beginn")));
+        IniFile::readString(path, DayRecord::sectionName(date), LogKeys::Beginn));
 }
 
 void LogWriter::WriteLogEntry()
@@ -130,12 +131,12 @@ void LogWriter::WriteLogEntryAt(const QDateTime& now)
 
     // The four keys go in one atomic replacement: the file never holds half an update.
     const IniFile::Update result = IniFile::update(path, [&](IniDocument& doc) {
-        if (doc.value(section, QStringLiteral("Beginn")).isEmpty())
+        if (doc.value(section, LogKeys::Beginn).isEmpty())
             return false; // a day whose entry was never opened gets no keys
-        doc.setValue(section, QStringLiteral("Ende"), GermanCalendar::formatTime(now.time()));
-        doc.setValue(section, QStringLiteral("Arbeitszeit"), DayRecord::workText(minutes));
-        doc.setValue(section, QStringLiteral("NoBreak"), m_state.NoBreak ? QStringLiteral("1") : QStringLiteral("0"));
-        doc.setValue(section, QStringLiteral("TimeCount"), QString::number(m_state.TimeCount));
+        doc.setValue(section, LogKeys::Ende, GermanCalendar::formatTime(now.time()));
+        doc.setValue(section, LogKeys::Arbeitszeit, DayRecord::workText(minutes));
+        doc.setValue(section, LogKeys::NoBreak, m_state.NoBreak ? QStringLiteral("1") : QStringLiteral("0"));
+        doc.setValue(section, LogKeys::TimeCount, QString::number(m_state.TimeCount));
         return true;
     });
     if (result == IniFile::Update::Unchanged)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLatin1String>
+
+// The keys of a day's section in the yearly log, named once for the writer,
+// the reader and the repair. The reader matches them without regard to case.
+namespace LogKeys {
+
+inline constexpr QLatin1String Beginn("Beginn");
+inline constexpr QLatin1String Ende("Ende");
+inline constexpr QLatin1String Arbeitszeit("Arbeitszeit");
+inline constexpr QLatin1String NoBreak("NoBreak");
+inline constexpr QLatin1String TimeCount("TimeCount");
+
+} // namespace LogKeys
