@@ -1,8 +1,5 @@
-#include "core/GermanCalendar.h"
-#include "timelog/IniFile.h"
-#include "support/TempDir.h"
+#include "support/ProgramFolders.h"
 #include "support/XDisplayTools.h"
-#include "timelog/DayRecord.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -12,42 +9,21 @@
 
 namespace {
 
-constexpr const char* kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 const QSize ClockSize(115, 107);
 
 } // namespace
 
 // The real program on the test command's X displays, with private folders and
 // the day's log already open.
-class DesktopTest : public ::testing::Test
+class DesktopTest : public ::testing::Test, protected ProgramFolders
 {
 protected:
-    DesktopTest()
+    DesktopTest() : ProgramFolders("xcb")
     {
-        for (const char* d : {"home", "config/Kalotrix", "data", "runtime"})
-            QDir().mkpath(dir.file(d));
-        QFile::setPermissions(dir.file("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("HOME", dir.file("home"));
-        env.insert("XDG_CONFIG_HOME", dir.file("config"));
-        env.insert("KALOTRIX_HOME", dir.file("data"));
-        env.insert("XDG_RUNTIME_DIR", dir.file("runtime"));
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         openDay(QDate::currentDate());
         setting("LogMode", "1");
         setting("FirstStart", "0");
-    }
-    void setting(const QString& key, const QString& value)
-    {
-        QSettings s(dir.file("config/Kalotrix/Kalotrix.conf"), QSettings::IniFormat);
-        s.setValue("Settings/" + key, value);
-    }
-    void openDay(const QDate& day)
-    {
-        IniFile::writeString(dir.file("data/" + DayRecord::fileName(day.year())), DayRecord::sectionName(day),
-                             "Beginn", "08:00:00");
-        setting("LWrite", GermanCalendar::formatDate(day));
-        setting("ABeginn", "08:00:00");
     }
     // The display named by the test command's variable, or why there is none.
     QString missing(const char* variable, bool windowManager)
@@ -69,8 +45,6 @@ protected:
             p.kill();
     }
 
-    TempDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QString display;
 };
 
@@ -130,7 +104,7 @@ TEST_F(DesktopTest, StatusNotifierItemShowsTheDayAndAnswersClicks)
 {
     REQUIRE_DESKTOP(missing("KALOTRIX_TEST_DISPLAY", false));
     REQUIRE_DESKTOP(XDisplayTools::have("dbus-run-session") ? QString() : "dbus-run-session is missing");
-    REQUIRE_DESKTOP(QFile::exists(kFakeTime) ? QString() : "libfaketime is missing");
+    REQUIRE_DESKTOP(QFile::exists(FakeTimeLibrary) ? QString() : "libfaketime is missing");
     const XDisplayTools x(display);
     const QDate monday(2026, 12, 14);
     openDay(monday);
@@ -139,14 +113,13 @@ TEST_F(DesktopTest, StatusNotifierItemShowsTheDayAndAnswersClicks)
     setting("AeStunden", "16");
     setting("AeMinuten", "30");
     setting("FormVisible", "false"); // the tooltip shows only while the clock is hidden
-    TempDir::write(dir.file("faketime"), "@2026-12-14 16:29:57");
+    setTime(QDateTime(monday, QTime(16, 29, 57)));
 
     QProcess watcher;
     watcher.setProcessEnvironment(env);
     watcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    watcher.start("dbus-run-session", {"--", SNI_WATCHER, "env", QString("LD_PRELOAD=") + kFakeTime,
-                                       "FAKETIME_TIMESTAMP_FILE=" + dir.file("faketime"),
-                                       "FAKETIME_CACHE_DURATION=1", "DONT_FAKE_MONOTONIC=1", KALOTRIX_BIN});
+    watcher.start("dbus-run-session",
+                  QStringList{"--", SNI_WATCHER, "env"} + fakeTimeVariables() + QStringList{KALOTRIX_BIN});
     ASSERT_TRUE(watcher.waitForStarted(10000));
     QStringList lines;
     const auto waitForLine = [&](const QString& prefix, int ms) -> QString {

@@ -1,5 +1,6 @@
 #include "core/DefaultSounds.h"
 #include "core/GermanCalendar.h"
+#include "support/ProgramFolders.h"
 #include "support/Requirement.h"
 #include "support/TempDir.h"
 #include "timelog/DayRecord.h"
@@ -21,62 +22,25 @@
 // The real program in its own process, offscreen, with private folders, on a
 // clock of its own: libfaketime fakes the wall clock only, so the timers keep
 // real time, as after a suspend. Writing a new time into the file moves it.
-class ProcessTest : public ::testing::Test
+class ProcessTest : public ::testing::Test, protected ProgramFolders
 {
 protected:
-    static constexpr const char* kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-
-    ProcessTest()
+    ProcessTest() : ProgramFolders("offscreen")
     {
-        for (const char* d : {"home", "config/Kalotrix", "data", "runtime"})
-            QDir().mkpath(dir.file(d));
-        QFile::setPermissions(dir.file("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", dir.file("home"));
-        env.insert("XDG_CONFIG_HOME", dir.file("config"));
-        env.insert("KALOTRIX_HOME", dir.file("data"));
-        env.insert("XDG_RUNTIME_DIR", dir.file("runtime"));
-        timeFile = dir.file("faketime");
-        env.insert("LD_PRELOAD", kFakeTime);
-        env.insert("FAKETIME_TIMESTAMP_FILE", timeFile);
-        env.insert("FAKETIME_CACHE_DURATION", "1");
-        env.insert("DONT_FAKE_MONOTONIC", "1");
-        setTime(QDateTime(today, QTime(10, 0, 0)));
-        // Today's entry is open already, so no notice waits at start.
-        logPath = dir.file("data/" + DayRecord::fileName(today.year()));
+        useFakeTime(QDateTime(today, QTime(10, 0, 0)));
+        logPath = logFile(today.year());
         section = DayRecord::sectionName(today);
-        IniFile::writeString(logPath, section, "Beginn", "08:00:00");
+        openDay(today);
         setting("LogMode", "1");
-        setting("LWrite", GermanCalendar::formatDate(today));
-        setting("ABeginn", "08:00:00");
         setting("FirstStart", "0");
     }
-    void SetUp() override { KALOTRIX_REQUIRE(QFile::exists(kFakeTime), "libfaketime"); }
-    void setTime(const QDateTime& t)
-    {
-        TempDir::write(timeFile, "@" + t.toString("yyyy-MM-dd HH:mm:ss").toUtf8());
-    }
+    void SetUp() override { KALOTRIX_REQUIRE(QFile::exists(FakeTimeLibrary), "libfaketime"); }
     // Moves the program's clock and gives it time to read the new one (it
     // looks at most once a second; a loaded machine may take longer).
     void moveClockTo(const QDateTime& t)
     {
         setTime(t);
         QThread::msleep(3000);
-    }
-    void setting(const QString& key, const QString& value)
-    {
-        QSettings s(dir.file("config/Kalotrix/Kalotrix.conf"), QSettings::IniFormat);
-        s.setValue("Settings/" + key, value);
-    }
-    QString stored(const QString& key)
-    {
-        QSettings s(dir.file("config/Kalotrix/Kalotrix.conf"), QSettings::IniFormat);
-        return s.value("Settings/" + key).toString();
-    }
-    QString logged(const QDate& day, const char* key)
-    {
-        return IniFile::readString(dir.file("data/" + DayRecord::fileName(day.year())),
-                                   DayRecord::sectionName(day), key);
     }
     void start(QProcess& p)
     {
@@ -97,9 +61,6 @@ protected:
     }
 
     const QDate today{2026, 12, 14};
-    TempDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QString timeFile;
     QString logPath;
     QString section;
 };
@@ -338,7 +299,7 @@ protected:
     QString missingTools() const
     {
         QStringList missing;
-        if (!QFile::exists(kFakeTime))
+        if (!QFile::exists(FakeTimeLibrary))
             missing << "libfaketime";
         for (const char* tool : {"pulseaudio", "parec", "sox", "xdotool"})
             if (QStandardPaths::findExecutable(tool).isEmpty())
