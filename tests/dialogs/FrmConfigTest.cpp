@@ -4,6 +4,7 @@
 #include "core/WorkdayState.h"
 #include "dialogs/SpinBar.h"
 #include "dialogs/ValueField.h"
+#include "support/StandInClock.h"
 
 #include <gtest/gtest.h>
 #include <QGuiApplication>
@@ -13,18 +14,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-// The clock stands in as a plain window of the clock's size.
 class FrmConfigTest : public ::testing::Test
 {
 protected:
-    FrmConfigTest()
-    {
-        clock.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-        clock.setFixedSize(115, 107);
-        clock.move(100, 100);
-        clock.show();
-        setDay(8, 0, 16, 30);
-    }
+    FrmConfigTest() { setDay(8, 0, 16, 30); }
     void setDay(int abH, int abM, int aeH, int aeM)
     {
         state.AbStunden = abH;
@@ -43,7 +36,7 @@ protected:
                ":" + w.TextAeMinuten()->text();
     }
 
-    QWidget clock;
+    StandInClock clock;
     WorkdayState state;
     std::uint8_t formState = 0;
     MemorySettingsStore settings;

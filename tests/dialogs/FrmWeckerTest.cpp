@@ -4,6 +4,7 @@
 #include "core/WorkdayState.h"
 #include "dialogs/SpinBar.h"
 #include "dialogs/ValueField.h"
+#include "support/StandInClock.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -13,13 +14,6 @@
 class FrmWeckerTest : public ::testing::Test
 {
 protected:
-    FrmWeckerTest()
-    {
-        clock.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-        clock.setFixedSize(115, 107);
-        clock.move(100, 100);
-        clock.show();
-    }
     std::unique_ptr<FrmWecker> open(int hour, int minute, bool enabled)
     {
         state.AlarmStunden = hour;
@@ -33,7 +27,7 @@ protected:
     }
     static void up(SpinBar* bar) { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }
 
-    QWidget clock;
+    StandInClock clock;
     WorkdayState state;
     std::uint8_t formState = 0;
     MemorySettingsStore settings;

@@ -7,6 +7,7 @@
 #include "pictures/SkinSlots.h"
 #include "support/FakeMessages.h"
 #include "support/PictureFiles.h"
+#include "support/StandInClock.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,9 @@ const QString SingleMessage = "Sie können nur eine einzelne Grafik als Hintergr
 const QString SizeMessage =
     "Die Grafik muss 136 x 136 Pixel groß sein und im GIF, BMP oder JPG-Format vorliegen.";
 
-// The clock stands in as a plain window of the clock's size.
 class FrmSelectTest : public ::testing::Test
 {
 protected:
-    FrmSelectTest()
-    {
-        clock.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-        clock.setFixedSize(115, 107);
-        clock.move(300, 300);
-        clock.show();
-    }
     QString slot(int i) const { return SkinSlots::path(dir.path(), i); }
     void fill(int i) { ASSERT_TRUE(TempDir::write(slot(i), PictureFiles::bmp(136, 136))); }
     QString picture(const QString& name, const QByteArray& bytes)
@@ -87,7 +80,7 @@ protected:
     MemorySettingsStore settings;
     WorkdayState state;
     FakeMessages messages;
-    QWidget clock;
+    StandInClock clock{QPoint(300, 300)};
     QString chosen;
     int dialogs = 0;
     int loads = 0;
