@@ -1,6 +1,6 @@
 #include "report/ReportPrinter.h"
 
-#include "AnalysisTestSupport.h"
+#include "analysis/AnalysisTestSupport.h"
 #include "chart/ChartFixture.h"
 #include "support/Requirement.h"
 #include "support/TempDir.h"
