@@ -28,7 +28,9 @@
 #include "update/InternetUpdateCheck.h"
 #include "update/LocalUpdate.h"
 #include "update/UpdateInstaller.h"
+#include "update/UpdateOutcome.h"
 #include "update/UpdateSwitches.h"
+#include "update/UpdateWorkFolder.h"
 #include "widgets/ProBar.h"
 
 #include <QApplication>
@@ -77,6 +79,8 @@ bool Kalotrix::Load()
         return false;
     }
     resumeInterruptedUpdate();
+    // We hold the lock, so no updater installs now; one still ending keeps its folder.
+    UpdateWorkFolder::removeLeftovers(m_options.dataDir);
 
     st.AutoSaveTicks = m_settings.read(SettingsKeys::AutoSaveInterval) * 60;
 
@@ -194,6 +198,10 @@ bool Kalotrix::Load()
                            "Sie, ob die Arbeitszeiten korrekt eingetragen wurden."),
             0, true);
     }
+
+    // The updater ran after the last session ended: its failure is told once.
+    if (const auto outcome = UpdateOutcome::take(m_options.dataDir); outcome && !outcome->ok)
+        m_popUps->ShowPopUp(QStringLiteral("Kalotrix-Update"), outcome->notice(), 0, false);
 
     m_tray->setNoFlash(m_settings.read(SettingsKeys::NoFlash) == 1);
 
@@ -496,8 +504,8 @@ bool Kalotrix::runLocalUpdate()
     if (!m_settings.readText(SettingsKeys::UpdatePath).isEmpty()) {
         m_main->action(QStringLiteral("MnuAutoUpdate"))->setVisible(local.folderExists());
         m_updateSwitches->readAutoUpdate();
-        if (m_updateSwitches->autoUpdate() == 1 && local.offersProgram() &&
-            local.CheckVersion() == LocalUpdate::Outcome::EndProgram)
+        // CheckVersion reads the folder's program itself, once.
+        if (m_updateSwitches->autoUpdate() == 1 && local.CheckVersion() == LocalUpdate::Outcome::EndProgram)
             return false;
         if (m_exitRequested)
             return false;

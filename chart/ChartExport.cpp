@@ -3,11 +3,11 @@
 #include "chart/ChartRenderer.h"
 #include "chart/SvgDevice.h"
 #include "platform/InstallLocation.h"
+#include "platform/ModuleLoader.h"
 
 #include <memory>
 #include <QBuffer>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -21,11 +21,9 @@ Outcome cannotWrite()
 CreateSvgDevice svgModule(QString* error)
 {
     // It stays loaded, as the devices it made run its code.
-    QLibrary module(InstallLocation::modulePath(QStringLiteral("kalotrix-svg.so")));
-    const auto create = reinterpret_cast<CreateSvgDevice>(module.resolve(createSvgDeviceName));
-    if (!create)
-        *error = module.errorString();
-    return create;
+    return reinterpret_cast<CreateSvgDevice>(ModuleLoader::resolve(
+        InstallLocation::modulePath(QStringLiteral("kalotrix-svg.so")), QStringLiteral("Das SVG-Modul"),
+        svgDeviceInterfaceName, svgDeviceInterface, createSvgDeviceName, error));
 }
 
 } // namespace
@@ -47,7 +45,8 @@ Outcome ChartExport::write(QIODevice& out, Format format, const ChartData& data,
     QString error;
     const CreateSvgDevice create = svgModule(&error);
     if (!create)
-        return Outcome::failed(QStringLiteral("SVG-Dateien lassen sich nicht schreiben: ") + error + u'.');
+        return Outcome::failed(QStringLiteral("SVG-Dateien lassen sich nicht schreiben: ") + error +
+                               (error.endsWith(u'.') ? QString() : QStringLiteral(".")));
     // Collected first: the generator reports no write error of its own.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

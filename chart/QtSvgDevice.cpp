@@ -3,6 +3,11 @@
 
 #include <QSvgGenerator>
 
+extern "C" Q_DECL_EXPORT int kalotrix_svg_device_interface()
+{
+    return svgDeviceInterface;
+}
+
 extern "C" Q_DECL_EXPORT QPaintDevice* kalotrix_create_svg_device(QIODevice* out, const QSize& size,
                                                                   const QString& title)
 {

@@ -109,9 +109,16 @@ inline constexpr SettingKey UpdatePath{"UpdatePath", T::Text, 0, ""};          /
 inline constexpr SettingKey AutoUpdate{"AutoUpdate", T::Byte, 0};
 inline constexpr SettingKey AutoInternetUpdate{"AutoInternetUpdate", T::Byte, 0};
 inline constexpr SettingKey UpdateVersion{"UpdateVersion", T::Text, 0, ""};    // the local version last offered
+// The local folder's files (names, times, sizes) whose update failed its checks:
+// not copied again until they change.
+inline constexpr SettingKey LocalUpdateRefused{"LocalUpdateRefused", T::Text, 0, ""};
 // Ed25519 key (base64) that update archives and local folders are signed with;
-// empty refuses every update.
-inline constexpr SettingKey UpdatePublicKey{"UpdatePublicKey", T::Text, 0, ""};
+// empty refuses every update. A release build may bring its publisher's key
+// as the default (CMake option KALOTRIX_UPDATE_PUBLIC_KEY).
+#ifndef KALOTRIX_UPDATE_PUBLIC_KEY
+#define KALOTRIX_UPDATE_PUBLIC_KEY ""
+#endif
+inline constexpr SettingKey UpdatePublicKey{"UpdatePublicKey", T::Text, 0, KALOTRIX_UPDATE_PUBLIC_KEY};
 // The server's Update.zip is encrypted with it; the signature is what protects it.
 inline constexpr SettingKey ArchivePassword{"ArchivePassword", T::Text, 0, "kT4+wZ9!q"};
 // Base address of the update server (http or https); empty: no server.

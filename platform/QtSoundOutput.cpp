@@ -65,6 +65,11 @@ bool QtSoundOutput::playTone(const QString& path)
     return true;
 }
 
+extern "C" Q_DECL_EXPORT int kalotrix_sound_output_interface()
+{
+    return soundOutputInterface;
+}
+
 extern "C" Q_DECL_EXPORT SoundOutput* kalotrix_create_sound_output(std::function<void()> playbackFailed)
 {
     return new QtSoundOutput(std::move(playbackFailed));

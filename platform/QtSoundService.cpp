@@ -2,11 +2,11 @@
 
 #include "core/DefaultSounds.h"
 #include "platform/InstallLocation.h"
+#include "platform/ModuleLoader.h"
 #include "platform/SoundOutput.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibrary>
 #include <QTemporaryFile>
 
 QtSoundService::QtSoundService() : m_playbackFailed([this] { emit playbackFailed(); }) {}
@@ -18,12 +18,16 @@ SoundOutput* QtSoundService::output() const
 {
     if (!m_loadTried) {
         m_loadTried = true;
-        QLibrary module(InstallLocation::modulePath(QStringLiteral("kalotrix-sound.so")));
-        const auto create = reinterpret_cast<CreateSoundOutput>(module.resolve(createSoundOutputName));
+        // Without a fitting module the bell stands in for every sound.
+        QString error;
+        const auto create = reinterpret_cast<CreateSoundOutput>(
+            ModuleLoader::resolve(InstallLocation::modulePath(QStringLiteral("kalotrix-sound.so")),
+                                  QStringLiteral("Das Sound-Modul"), soundOutputInterfaceName,
+                                  soundOutputInterface, createSoundOutputName, &error));
         if (create)
             m_output.reset(create(m_playbackFailed));
         else
-            qWarning("Kalotrix: no sound: %s", qPrintable(module.errorString()));
+            qWarning("Kalotrix: no sound: %s", qPrintable(error));
     }
     return m_output.get();
 }

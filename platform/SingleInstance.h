@@ -16,6 +16,8 @@ public:
     bool tryLock();
     void unlock() { m_lock.unlock(); }
     QString path() const { return m_path; }
+    // The process the lock file names while it is alive, else 0.
+    qint64 holder();
 
     // The user's own lock, which no other user can hold or replace: in
     // `runtimeDir` when that is a folder of `uid`; else in `tempDir`/kalotrix-<uid>,

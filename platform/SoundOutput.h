@@ -20,6 +20,9 @@ public:
     virtual bool playTone(const QString& path) = 0;
 };
 
-// The module's one exported function; the handler runs on the GUI thread.
+// The module's exported functions; the handler runs on the GUI thread. The
+// interface version guards against a module left from another release.
 using CreateSoundOutput = SoundOutput* (*)(std::function<void()> playbackFailed);
 inline constexpr char createSoundOutputName[] = "kalotrix_create_sound_output";
+inline constexpr int soundOutputInterface = 1;
+inline constexpr char soundOutputInterfaceName[] = "kalotrix_sound_output_interface";

@@ -19,6 +19,8 @@ namespace {
 
 const QStringList kPrograms = {QStringLiteral("kalotrix"), QStringLiteral("kalotrix-updater"),
                                QStringLiteral("kalotrix-log")};
+const QStringList kModules = {QStringLiteral("kalotrix-update.so"), QStringLiteral("kalotrix-sound.so"),
+                              QStringLiteral("kalotrix-svg.so")};
 
 bool fail(QString* error, const QString& why)
 {
@@ -42,14 +44,11 @@ template <typename T> bool at(const QByteArray& b, quint64 offset, T* out)
     return true;
 }
 
-bool writeExecutable(const QString& path, const QByteArray& bytes)
+bool writeFile(const QString& path, const QByteArray& bytes, int mode)
 {
     if (!AtomicFile::write(path, bytes))
         return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                           QFileDevice::ExeOther);
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
 }
 
 } // namespace
@@ -118,6 +117,11 @@ QByteArray Publisher::generateKey(const QString& secretKeyFile, QString* error)
     return pair.publicKey;
 }
 
+QByteArray Publisher::keyLines(const QByteArray& publicKey)
+{
+    return "UpdatePublicKey=" + publicKey + "\n-DKALOTRIX_UPDATE_PUBLIC_KEY=" + publicKey + '\n';
+}
+
 bool Publisher::publish(const Release& r, QString* error)
 {
     const QString bin = QDir(r.stage).filePath(QStringLiteral("bin"));
@@ -137,20 +141,32 @@ bool Publisher::publish(const Release& r, QString* error)
         return fail(error,
                     QStringLiteral("minor version %1 is above 9: the update check could never announce it")
                         .arg(version.minor));
-    if (!UpdateManifest::isInstallableName(r.systemFile) && !r.systemFile.isEmpty())
-        return fail(error, QStringLiteral("the system file must be a bare file name: %1").arg(r.systemFile));
-
-    // What goes into the archive: the programs, and the system file.
+    // What goes into a release: the three programs and every module, the whole set.
     struct File
     {
         QString name;
         QByteArray bytes;
+        bool library = false;
+        int mode = 0644;
     };
     QList<File> files;
-    for (const QString& name : kPrograms) {
-        const QString path = QDir(bin).filePath(name);
-        if (!QFileInfo::exists(path) && name == QStringLiteral("kalotrix-log"))
-            continue;
+    const QString lib = QDir(r.stage).filePath(QStringLiteral("lib/kalotrix"));
+    QStringList modules = QDir(lib).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : kModules)
+        if (!modules.contains(name))
+            return fail(error, QStringLiteral("%1 is missing: a release carries every module")
+                                   .arg(QDir(lib).filePath(name)));
+    if (!r.systemFile.isEmpty() && !modules.contains(r.systemFile))
+        return fail(error, QStringLiteral("the system file must be a file in %1: %2").arg(lib, r.systemFile));
+    QList<std::pair<QString, bool>> sources;
+    for (const QString& name : kPrograms)
+        sources.append({QDir(bin).filePath(name), false});
+    for (const QString& name : modules)
+        sources.append({QDir(lib).filePath(name), true});
+    for (const auto& [path, library] : sources) {
+        const QString name = QFileInfo(path).fileName();
+        if (!UpdateManifest::isInstallableName(name) || (library && UpdateManifest::isProgramName(name)))
+            return fail(error, QStringLiteral("%1 cannot be part of a release").arg(path));
         bool ok = false;
         const QStringList paths = runPaths(path, &ok);
         if (!ok)
@@ -163,15 +179,15 @@ bool Publisher::publish(const Release& r, QString* error)
         const QByteArray bytes = readFile(path, &ok);
         if (!ok)
             return fail(error, QStringLiteral("cannot read %1").arg(path));
-        files.append({name, bytes});
+        const bool executable = QFileInfo(path).permissions().testFlag(QFileDevice::ExeOwner);
+        files.append({name, bytes, library, library && !executable ? 0644 : 0755});
     }
-    if (!r.systemFile.isEmpty()) {
-        bool ok = false;
-        const QString path = QDir(r.stage).filePath(QStringLiteral("lib/kalotrix/") + r.systemFile);
-        files.append({r.systemFile, readFile(path, &ok)});
-        if (!ok)
-            return fail(error, QStringLiteral("cannot read %1").arg(path));
-    }
+    // The signed list of the release: every file's destination, hash and mode.
+    UpdateManifest manifest;
+    for (const File& f : files)
+        manifest.entries.append({f.name, FileHash::sha256(f.bytes), f.library, f.mode});
+    files.append({QLatin1String(UpdateManifest::FileName), manifest.serialize(), false, 0644});
+
     if (UpdateSignature::sign(QByteArray("x"), r.secretKey).isEmpty())
         return fail(error, QStringLiteral("the secret key is unreadable"));
 
@@ -198,11 +214,9 @@ bool Publisher::publish(const Release& r, QString* error)
             zip_discard(za);
             return fail(error, QStringLiteral("cannot add %1 to the archive").arg(f.name));
         }
-        const bool program = f.bytes.startsWith("\x7f"
-                                                "ELF");
         if (zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_TRAD_PKWARE, r.password.constData()) != 0 ||
             zip_file_set_external_attributes(za, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX,
-                                             zip_uint32_t((program ? 0100755 : 0100644) << 16)) != 0) {
+                                             zip_uint32_t((0100000 | f.mode) << 16)) != 0) {
             zip_discard(za);
             return fail(error, QStringLiteral("cannot encrypt %1").arg(f.name));
         }
@@ -217,10 +231,10 @@ bool Publisher::publish(const Release& r, QString* error)
     if (!ok)
         return fail(error, QStringLiteral("cannot read %1").arg(zipTemp));
 
+    // The local folder carries the same set, its list among the signed sums.
     UpdateManifest sums;
     for (const File& f : files)
-        if (f.name == QStringLiteral("kalotrix") || f.name == QStringLiteral("kalotrix-updater"))
-            sums.entries.append({f.name, FileHash::sha256(f.bytes), false});
+        sums.entries.append({f.name, FileHash::sha256(f.bytes), false});
     const QByteArray sumsText = sums.sums();
 
     const QByteArray info = r.info.isEmpty() ? ("Kalotrix " + version.text().toUtf8()) : r.info;
@@ -243,8 +257,7 @@ bool Publisher::publish(const Release& r, QString* error)
         if (!AtomicFile::write(o.path, o.bytes))
             return fail(error, QStringLiteral("cannot write %1").arg(o.path));
     for (const File& f : files)
-        if ((f.name == QStringLiteral("kalotrix") || f.name == QStringLiteral("kalotrix-updater")) &&
-            !writeExecutable(QDir(local).filePath(f.name), f.bytes))
+        if (!writeFile(QDir(local).filePath(f.name), f.bytes, f.mode))
             return fail(error, QStringLiteral("cannot write %1").arg(QDir(local).filePath(f.name)));
     return true;
 }

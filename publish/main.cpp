@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
             QTextStream(stderr) << "kalotrix-publish: " << error << '\n';
             return 1;
         }
-        QTextStream(stdout) << "UpdatePublicKey=" << pk << '\n';
+        QTextStream(stdout) << Publisher::keyLines(pk);
         return 0;
     }
     if (args.isEmpty() || args[0] != u"release" || args.size() % 2 != 1)

@@ -11,6 +11,7 @@
 #include "update/UpdateWorkFolder.h"
 #include "update/VersionInfo.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,22 +20,35 @@ namespace {
 
 const QString kProgram = QStringLiteral("kalotrix");
 const QString kUpdater = QStringLiteral("kalotrix-updater");
-constexpr qint64 kMaxFile = qint64(256) * 1024 * 1024;
+// The same cap as the Internet update's archive.
+const qint64 kMaxFile = UpdateLimits().maxArchive;
 
-// Reads a file of the share once, capped.
-bool copyInto(const QString& from, const QString& folder, QByteArray* bytes = nullptr)
+// Reads a file of the share once, capped; empty and `ok` false on failure.
+QByteArray readCapped(const QString& path, bool* ok)
 {
-    QFile in(from);
+    QFile in(path);
+    *ok = false;
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return {};
     const QByteArray data = in.read(kMaxFile + 1);
-    if (data.size() > kMaxFile)
-        return false;
-    QFile out(QDir(folder).filePath(QFileInfo(from).fileName()));
+    *ok = data.size() <= kMaxFile && in.error() == QFileDevice::NoError;
+    return *ok ? data : QByteArray();
+}
+
+bool writeInto(const QString& folder, const QString& name, const QByteArray& data)
+{
+    QFile out(QDir(folder).filePath(name));
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(data) != data.size())
         return false;
     // The copied updater runs from here (the share may be mounted noexec).
-    if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    return out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool copyInto(const QString& from, const QString& folder, QByteArray* bytes = nullptr)
+{
+    bool ok = false;
+    const QByteArray data = readCapped(from, &ok);
+    if (!ok || !writeInto(folder, QFileInfo(from).fileName(), data))
         return false;
     if (bytes)
         *bytes = data;
@@ -73,19 +87,34 @@ bool LocalUpdate::folderExists() const
     return QFileInfo(folder.isEmpty() ? QStringLiteral("/") : folder).isDir();
 }
 
-bool LocalUpdate::offersProgram() const
+QString LocalUpdate::folderState() const
 {
-    const QString exe = programPath();
-    return !exe.isEmpty() && VersionInfo::ReadProductName(exe) == QStringLiteral("Kalotrix");
+    // Time and size only: nothing is read, so an unchanged refused folder costs nothing.
+    const QString program = programPath();
+    QStringList parts;
+    for (const QFileInfo& info : QDir(QFileInfo(program).path()).entryInfoList(QDir::Files, QDir::Name))
+        parts += QStringLiteral("%1:%2:%3")
+                     .arg(info.fileName())
+                     .arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    return parts.join(u'/');
 }
 
 LocalUpdate::Outcome LocalUpdate::CheckVersion()
 {
     m_updateAvailable = false;
     const QString exe = programPath();
-    if (exe.isEmpty() || VersionInfo::ReadProductName(exe) != QStringLiteral("Kalotrix"))
+    if (exe.isEmpty())
         return Outcome::Continue;
-    const auto fileVersion = VersionInfo::readFileVersion(exe);
+    const QString state = folderState();
+    if (m_s.settings.readText(SettingsKeys::LocalUpdateRefused) == state)
+        return Outcome::Continue;
+    // The folder's program is read once: its name, its version and its copy come from these bytes.
+    bool read = false;
+    const QByteArray program = readCapped(exe, &read);
+    if (!read || VersionInfo::productNameIn(program) != QStringLiteral("Kalotrix"))
+        return Outcome::Continue;
+    const auto fileVersion = VersionInfo::fileVersionIn(program);
     if (!fileVersion)
         return Outcome::Continue;
     const ProgramVersion version = fileVersion->version();
@@ -94,18 +123,25 @@ LocalUpdate::Outcome LocalUpdate::CheckVersion()
     if (m_s.settings.readText(SettingsKeys::UpdateVersion) == m_updateVersionText || !m_updateAvailable)
         return Outcome::Continue;
 
+    // Told once per version, as the notice without an updater.
     if (!InstallLocation::canUpdateItself(m_s.installDir)) {
         m_s.messages.inform(UpdateTexts::systemInstall(), MessageService::Icon::Information);
+        m_s.settings.Save(SettingsKeys::UpdateVersion, m_updateVersionText);
         return Outcome::Continue;
     }
     if (m_s.settings.readText(SettingsKeys::UpdatePublicKey).trimmed().isEmpty()) {
         m_s.messages.inform(UpdateTexts::notVerified(), MessageService::Icon::Warning);
+        m_s.settings.Save(SettingsKeys::UpdateVersion, m_updateVersionText);
         return Outcome::Continue;
     }
-    // Without a valid signature there is no offer, as for a file without version information.
-    const QString work = copyVerified(version);
-    if (work.isEmpty())
+    // Without a valid signature there is no offer, as for a file without
+    // version information; the same files are not copied again.
+    const QString work = copyVerified(version, program);
+    if (work.isEmpty()) {
+        m_s.settings.Save(SettingsKeys::LocalUpdateRefused, state);
         return Outcome::Continue;
+    }
+    m_s.settings.Save(SettingsKeys::LocalUpdateRefused, QString());
 
     const QString updater = QDir(work).filePath(kUpdater);
     if (VersionInfo::ReadProductName(updater) != QStringLiteral("KalotrixUpdater")) {
@@ -130,7 +166,7 @@ LocalUpdate::Outcome LocalUpdate::CheckVersion()
     return Outcome::Continue;
 }
 
-QString LocalUpdate::copyVerified(const ProgramVersion& expected)
+QString LocalUpdate::copyVerified(const ProgramVersion& expected, const QByteArray& program)
 {
     const QString work = UpdateWorkFolder::create(m_s.dataDir);
     if (work.isEmpty())
@@ -139,27 +175,29 @@ QString LocalUpdate::copyVerified(const ProgramVersion& expected)
     QByteArray signature;
     bool ok = copyInto(path(QLatin1String(UpdateManifest::SumsName)), work, &sums) &&
               copyInto(path(QLatin1String(UpdateManifest::SumsSignatureName)), work, &signature) &&
-              copyInto(path(kProgram), work);
-    const bool hasUpdater = ok && QFileInfo::exists(path(kUpdater));
-    ok = ok && (!hasUpdater || copyInto(path(kUpdater), work));
-    ok = ok && m_s.backend.verify(sums, signature, m_s.settings.readText(SettingsKeys::UpdatePublicKey));
+              m_s.backend.verify(sums, signature, m_s.settings.readText(SettingsKeys::UpdatePublicKey));
+    // Every signed file is copied; the program from the bytes already read.
     const auto listed = ok ? UpdateManifest::parseSums(sums) : std::nullopt;
-    UpdateManifest manifest;
-    if (listed) {
-        for (const QString& name : {kProgram, kUpdater}) {
-            const UpdateManifest::Entry* e = listed->find(name);
-            if (e)
-                manifest.entries.append(*e);
-            else if (name == kProgram || hasUpdater)
-                ok = false; // a file that is there must be signed
-        }
+    ok = ok && listed && listed->find(QLatin1String(UpdateManifest::FileName));
+    for (qsizetype i = 0; ok && i < listed->entries.size(); ++i) {
+        const QString& name = listed->entries[i].name;
+        ok = name == kProgram ? writeInto(work, name, program) : copyInto(path(name), work);
     }
-    ok = ok && listed && manifest.verify(work);
-    // The copy, not the share, decides: it must still be the version offered.
-    const QString program = QDir(work).filePath(kProgram);
-    const auto version = ok ? VersionInfo::readFileVersion(program) : std::nullopt;
+    // The copies, not the share, decide.
+    ok = ok && listed->verify(work);
+    // The signed list of the release says where each file goes; it must list the same files.
+    const auto manifest = ok ? UpdateManifest::load(work) : std::nullopt;
+    ok = manifest && manifest->entries.size() + 1 == listed->entries.size() &&
+         manifest->checkRelease().isEmpty();
+    for (qsizetype i = 0; ok && i < manifest->entries.size(); ++i) {
+        const UpdateManifest::Entry* e = listed->find(manifest->entries[i].name);
+        ok = e && e->sha256 == manifest->entries[i].sha256;
+    }
+    // It must still be the version offered.
+    const QString copied = QDir(work).filePath(kProgram);
+    const auto version = ok ? VersionInfo::readFileVersion(copied) : std::nullopt;
     ok = ok && version && version->version() == expected &&
-         VersionInfo::ReadProductName(program) == QStringLiteral("Kalotrix") && manifest.save(work);
+         VersionInfo::ReadProductName(copied) == QStringLiteral("Kalotrix");
     if (!ok) {
         UpdateWorkFolder::remove(work);
         return {};

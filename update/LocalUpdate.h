@@ -11,9 +11,12 @@ class UpdateBackend;
 
 // The update from a folder in the local network (UpdatePath): at start, a
 // newer program there is offered once per version and installed through the
-// updater. The folder's SHA256SUMS must carry a valid signature; the files are
-// copied into a fresh work folder and checked there, since a share may be
-// mounted noexec and may change under us.
+// updater. The folder's SHA256SUMS must carry a valid signature and list the
+// release's whole set with its file list (UpdateManifest, which says where
+// each file goes); the files are copied into a fresh work folder and checked
+// there, since a share may be mounted noexec and may change under us. A
+// folder whose update failed its checks is not copied again until its files
+// change (LocalUpdateRefused).
 class LocalUpdate
 {
 public:
@@ -38,10 +41,9 @@ public:
     QString programPath() const;
     // Whether the update folder exists: the menu shows "Automatisches Update (lokal)".
     bool folderExists() const;
-    // Whether the folder's program carries the ProductName "Kalotrix".
-    bool offersProgram() const;
 
-    // Compares the folder's program with the running one and offers it.
+    // Compares the folder's program with the running one (when it carries the
+    // ProductName "Kalotrix") and offers it.
     Outcome CheckVersion();
 
     QString updateVersionText() const { return m_updateVersionText; }
@@ -49,8 +51,11 @@ public:
 
 private:
     Outcome RunUpdate(const QString& workFolder);
-    // Copies and verifies the folder's files; the work folder, or empty.
-    QString copyVerified(const ProgramVersion& expected);
+    // Copies and verifies the folder's files, the program from `program`
+    // (already read); the work folder, or empty.
+    QString copyVerified(const ProgramVersion& expected, const QByteArray& program);
+    // The names, times and sizes of the folder's files.
+    QString folderState() const;
     QString path(const QString& name) const;
 
     Services m_s;

@@ -1,8 +1,7 @@
 #include "update/ModuleUpdateBackend.h"
 
 #include "platform/InstallLocation.h"
-
-#include <QLibrary>
+#include "platform/ModuleLoader.h"
 
 ModuleUpdateBackend::ModuleUpdateBackend(QString modulePath) : m_modulePath(std::move(modulePath))
 {
@@ -17,19 +16,11 @@ UpdateBackend* ModuleUpdateBackend::loaded()
     if (m_loadTried)
         return m_backend.get();
     m_loadTried = true;
-    QLibrary module(m_modulePath);
-    const auto version = reinterpret_cast<UpdateBackendInterface>(module.resolve(updateBackendInterfaceName));
-    const auto create = reinterpret_cast<CreateUpdateBackend>(module.resolve(createUpdateBackendName));
-    if (!version || !create) {
-        m_error =
-            QStringLiteral("Das Update-Modul konnte nicht geladen werden: %1").arg(module.errorString());
-    } else if (version() != updateBackendInterface) {
-        // A module of another release would be called through the wrong table.
-        m_error = QStringLiteral("Das Update-Modul \"%1\" gehört zu einer anderen Version von Kalotrix.")
-                      .arg(m_modulePath);
-    } else {
+    const auto create = reinterpret_cast<CreateUpdateBackend>(
+        ModuleLoader::resolve(m_modulePath, QStringLiteral("Das Update-Modul"), updateBackendInterfaceName,
+                              updateBackendInterface, createUpdateBackendName, &m_error));
+    if (create)
         m_backend.reset(create());
-    }
     if (!m_backend)
         qWarning("Kalotrix: no update module: %s", qPrintable(m_error));
     return m_backend.get();

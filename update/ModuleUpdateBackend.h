@@ -27,6 +27,7 @@ public:
     // Loads the module if that was not tried yet; null and `error()` set on failure.
     UpdateBackend* loaded();
     const QString& error() const { return m_error; }
+    const QString& modulePath() const { return m_modulePath; }
 
 private:
     QString m_modulePath;

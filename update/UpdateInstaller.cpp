@@ -197,11 +197,14 @@ bool UpdateInstaller::install(const QString& source, const UpdateManifest& manif
         const QByteArray bytes = f.readAll();
         if (FileHash::sha256(bytes) != m.sha256)
             return fail(QStringLiteral("Die Datei \"%1\" wurde verändert.").arg(f.fileName()));
+        // Checked here too: a list from an older program's work folder was never checked for it.
+        if (m.system && UpdateManifest::isProgramName(m.name))
+            return fail(QStringLiteral("Das Programm \"%1\" kann keine Systemdatei sein.").arg(m.name));
         const QString folder = m.system ? m_libraryDir : m_installDir;
         if (m.system && !QDir().mkpath(folder))
             return fail(QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(folder));
         const QString target = folder + u'/' + m.name;
-        struct stat st;
+        struct stat st = {};
         mode_t mode = isProgram(bytes) ? 0755 : 0644;
         QByteArray old = "-";
         if (::lstat(enc(target).constData(), &st) == 0) {
@@ -212,7 +215,10 @@ bool UpdateInstaller::install(const QString& source, const UpdateManifest& manif
             if (old.isEmpty())
                 return fail(QStringLiteral("Die Datei \"%1\" ist unlesbar.").arg(target));
         }
-        if (old == m.sha256)
+        // The signed list's mode, where it has one.
+        if (m.mode != 0)
+            mode = mode_t(m.mode);
+        if (old == m.sha256 && (st.st_mode & 0777) == mode)
             continue; // already there
         entries.append({target, m.sha256, old});
         contents.append(bytes);
@@ -235,8 +241,14 @@ bool UpdateInstaller::install(const QString& source, const UpdateManifest& manif
         rollBack(entries);
         return fail(QStringLiteral("Das Journal konnte nicht geschrieben werden."));
     }
-    if (!rollForward(entries)) {
-        const QString why = m_error;
+    QString why;
+    const bool forward = rollForward(entries);
+    if (forward && m_afterRename)
+        m_afterRename();
+    // Every file of the list must now be at its destination, or the old set comes back.
+    if (!forward || !manifest.verifyInstalled(m_installDir, m_libraryDir, &why)) {
+        if (!forward)
+            why = m_error;
         if (writeJournal(State::Back, entries))
             rollBack(entries);
         return fail(why);

@@ -14,7 +14,9 @@
 //    target's mode, and fsynced;
 // 3. the journal turns "forward"; each target is hard-linked to
 //    "<target>.old" and the new file renamed over it; the folder is fsynced;
-// 4. the ".old" files and the journal are removed.
+// 4. every file of the list is checked at its destination by its hash (else
+//    the old set is put back);
+// 5. the ".old" files and the journal are removed.
 // A journal found later is rolled forward when every new file is intact,
 // else back.
 class UpdateInstaller
@@ -34,6 +36,8 @@ public:
     bool install(const QString& source, const UpdateManifest& manifest);
 
     bool journalExists() const;
+    // Runs after the new files took their places, before they are checked there (for tests).
+    void setAfterRename(std::function<void()> hook) { m_afterRename = std::move(hook); }
     QString error() const { return m_error; }
 
 private:
@@ -64,4 +68,5 @@ private:
     QString m_libraryDir;
     Log m_log;
     QString m_error;
+    std::function<void()> m_afterRename;
 };

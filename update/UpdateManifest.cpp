@@ -9,7 +9,9 @@
 
 namespace {
 
-const QByteArray kHeader = "kalotrix-update-manifest 1";
+// Version 1 lists had no modes; updaters still read them.
+const QByteArray kHeaderV1 = "kalotrix-update-manifest 1";
+const QByteArray kHeader = "kalotrix-update-manifest 2";
 
 bool isHex64(const QByteArray& s)
 {
@@ -33,6 +35,12 @@ bool UpdateManifest::isInstallableName(const QString& name)
            !name.endsWith(u".old") && !name.endsWith(u".tmp") && !name.endsWith(u".bak");
 }
 
+bool UpdateManifest::isProgramName(const QString& name)
+{
+    return name == QLatin1String("kalotrix") || name == QLatin1String("kalotrix-updater") ||
+           name == QLatin1String("kalotrix-log");
+}
+
 const UpdateManifest::Entry* UpdateManifest::find(const QString& name) const
 {
     for (const Entry& e : entries)
@@ -45,27 +53,46 @@ QByteArray UpdateManifest::serialize() const
 {
     QByteArray out = kHeader + '\n';
     for (const Entry& e : entries)
-        out += (e.system ? "system " : "file ") + e.sha256 + ' ' + e.name.toUtf8() + '\n';
+        out += (e.system ? "system " : "file ") + QByteArray::number(e.mode, 8).rightJustified(4, '0') + ' ' +
+               e.sha256 + ' ' + e.name.toUtf8() + '\n';
     return out;
 }
 
 std::optional<UpdateManifest> UpdateManifest::parse(const QByteArray& text)
 {
     QList<QByteArray> lines = text.split('\n');
-    if (lines.isEmpty() || lines.takeFirst() != kHeader)
+    if (lines.isEmpty())
         return std::nullopt;
+    const QByteArray header = lines.takeFirst();
+    if (header != kHeader && header != kHeaderV1)
+        return std::nullopt;
+    const bool withMode = header == kHeader;
     UpdateManifest m;
     for (const QByteArray& line : lines) {
         if (line.isEmpty())
             continue;
-        const qsizetype a = line.indexOf(' ');
-        const qsizetype b = a < 0 ? -1 : line.indexOf(' ', a + 1);
-        if (b < 0)
-            return std::nullopt;
-        const QByteArray kind = line.left(a);
-        Entry e{QString::fromUtf8(line.mid(b + 1)), line.mid(a + 1, b - a - 1), kind == "system"};
+        // "<kind> [<mode>] <sha256> <name>"; the name is the rest of the line.
+        QList<qsizetype> spaces;
+        for (qsizetype at = -1; spaces.size() < (withMode ? 3 : 2);) {
+            at = line.indexOf(' ', at + 1);
+            if (at < 0)
+                return std::nullopt;
+            spaces.append(at);
+        }
+        const QByteArray kind = line.left(spaces[0]);
+        Entry e;
+        e.system = kind == "system";
+        if (withMode) {
+            bool ok = false;
+            e.mode = line.mid(spaces[0] + 1, spaces[1] - spaces[0] - 1).toInt(&ok, 8);
+            if (!ok || (e.mode != 0 && e.mode != 0644 && e.mode != 0755))
+                return std::nullopt;
+        }
+        const qsizetype hashAt = spaces[spaces.size() - 2] + 1;
+        e.sha256 = line.mid(hashAt, spaces.last() - hashAt);
+        e.name = QString::fromUtf8(line.mid(spaces.last() + 1));
         if ((kind != "file" && kind != "system") || !isHex64(e.sha256) || !isInstallableName(e.name) ||
-            m.find(e.name))
+            m.find(e.name) || (e.system && isProgramName(e.name)))
             return std::nullopt;
         m.entries.append(e);
     }
@@ -105,7 +132,9 @@ std::optional<UpdateManifest> UpdateManifest::parseSums(const QByteArray& text)
         if (line.size() < 67 || line[64] != ' ' || (line[65] != ' ' && line[65] != '*'))
             return std::nullopt;
         Entry e{QString::fromUtf8(line.mid(66)), line.left(64).toLower(), false};
-        if (!isHex64(e.sha256) || !isInstallableName(e.name) || m.find(e.name))
+        // The release's own list is signed through its line here.
+        const bool list = e.name == QLatin1String(FileName);
+        if (!isHex64(e.sha256) || (!isInstallableName(e.name) && !list) || m.find(e.name))
             return std::nullopt;
         m.entries.append(e);
     }
@@ -125,4 +154,36 @@ bool UpdateManifest::verify(const QString& folder, QString* why) const
         }
     }
     return true;
+}
+
+bool UpdateManifest::verifyInstalled(const QString& installDir, const QString& libraryDir, QString* why) const
+{
+    for (const Entry& e : entries) {
+        const QString path = QDir(e.system ? libraryDir : installDir).filePath(e.name);
+        if (FileHash::sha256OfFile(path) != e.sha256) {
+            if (why)
+                *why = QStringLiteral("Die Datei \"%1\" ist nach dem Update nicht die erwartete.").arg(path);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString UpdateManifest::checkRelease(const QString& systemFile) const
+{
+    const Entry* program = find(QStringLiteral("kalotrix"));
+    if (!program || program->system)
+        return QStringLiteral("Das Update enthält kein Programm Kalotrix.");
+    for (const Entry& e : entries)
+        if (e.system && isProgramName(e.name))
+            return QStringLiteral("Das Programm \"%1\" kann keine Systemdatei sein.").arg(e.name);
+    if (systemFile.isEmpty())
+        return {};
+    if (isProgramName(systemFile))
+        return QStringLiteral("Das Programm \"%1\" kann keine Systemdatei sein.").arg(systemFile);
+    const Entry* named = find(systemFile);
+    if (!named || !named->system)
+        return QStringLiteral("Die Systemdatei \"%1\" passt nicht zur signierten Dateiliste des Updates.")
+            .arg(systemFile);
+    return {};
 }

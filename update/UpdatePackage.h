@@ -9,9 +9,11 @@ class UpdateBackend;
 #include <QString>
 
 // The Internet update's archive, made ready for the updater: its signature
-// checked, extracted into the work folder, its program newer than the running
-// one, and the manifest written. Nothing is extracted before the signature
-// has been checked, and both work on the same bytes.
+// checked, extracted into the work folder, its signed file list (which names
+// every file's destination) matching the files, its program newer than the
+// running one, and the list written for the updater. Nothing is extracted
+// before the signature has been checked, and both work on the same bytes.
+// Free of GUI and shared state: it may run on a worker thread.
 namespace UpdatePackage {
 
 struct Result
@@ -27,7 +29,9 @@ struct Input
     QByteArray signature; // Update.zip.sig
     QString publicKey;    // UpdatePublicKey
     QByteArray password;  // ArchivePassword
-    QString systemFile;   // winsysdir.dat: a bare name or empty
+    // winsysdir.dat: a bare name or empty, line ends ignored. It decides
+    // nothing: it must name a file the signed list sends to the library folder.
+    QString systemFile;
     ProgramVersion running = ProgramVersion::current();
     UnzipArchive::Limits limits;
 };

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <signal.h>
 #include <sys/stat.h>
 
 namespace UpdateWorkFolder {
@@ -36,6 +37,40 @@ bool remove(const QString& path)
     if (!isWorkFolder(path) || info.isSymLink() || !info.isDir())
         return false;
     return QDir(path).removeRecursively();
+}
+
+namespace {
+
+const QString kMarker = QStringLiteral(".kalotrix-updater.pid");
+
+} // namespace
+
+bool markInUse(const QString& path, qint64 pid)
+{
+    QFile f(QDir(path).filePath(kMarker));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(QByteArray::number(pid)) > 0;
+}
+
+bool inUse(const QString& path)
+{
+    QFile f(QDir(path).filePath(kMarker));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const qint64 pid = f.read(32).trimmed().toLongLong(&ok);
+    return ok && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+int removeLeftovers(const QString& dataDir)
+{
+    int removed = 0;
+    const QStringList names = QDir(dataDir).entryList({QStringLiteral("$temp*")}, QDir::Dirs | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString path = QDir(dataDir).filePath(name);
+        if (isWorkFolder(path) && !inUse(path) && remove(path))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace UpdateWorkFolder

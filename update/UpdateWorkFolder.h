@@ -14,4 +14,13 @@ bool isWorkFolder(const QString& path);
 // Removes a work folder and what it holds; refuses any other folder.
 bool remove(const QString& path);
 
+// The updater marks the folder it works in with its process id, so that a
+// start of the program in the meantime leaves it alone.
+bool markInUse(const QString& path, qint64 pid);
+// Whether a live process marked the folder.
+bool inUse(const QString& path);
+// Removes the work folders in `dataDir` that no live updater uses: what a
+// failed or cut-off update left. The number removed.
+int removeLeftovers(const QString& dataDir);
+
 } // namespace UpdateWorkFolder

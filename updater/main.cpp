@@ -16,5 +16,6 @@ int main(int argc, char* argv[])
     // Exactly one argument: the folder.
     options.argument = args.size() == 2 ? args[1] : QString();
     options.logPath = QDir(AppPaths::dataDir()).filePath(QStringLiteral("kalotrix-updater.log"));
+    options.dataDir = AppPaths::dataDir();
     return Updater(clock, options).run();
 }

@@ -2,9 +2,11 @@
 
 #include "platform/AppPaths.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,4 +77,15 @@ bool SingleInstance::tryLock()
     if (m_lock.getLockInfo(&pid, &host, &app) || !m_lock.removeStaleLockFile())
         return false;
     return m_lock.tryLock(0);
+}
+
+qint64 SingleInstance::holder()
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (!m_lock.getLockInfo(&pid, &host, &app) || pid <= 0)
+        return 0;
+    // EPERM: alive, but another user's.
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM ? pid : 0;
 }

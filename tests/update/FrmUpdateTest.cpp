@@ -96,10 +96,10 @@ protected:
                                                            kRunning.revision);
         TempDir::write(dir.file("install/kalotrix"), oldProgram);
         TempDir::write(dir.file("install/kalotrix-updater"), "old updater");
-        QList<std::pair<QByteArray, QByteArray>> files{{"kalotrix", newProgram}};
+        QList<UpdateTestSupport::ReleaseFile> files{{"kalotrix", newProgram}};
         if (withUpdater)
             files.append({"kalotrix-updater", newUpdater});
-        const QByteArray zip = UpdateTestSupport::encryptedZip(files, "pw");
+        const QByteArray zip = UpdateTestSupport::releaseZip(files, "pw");
         TempDir::write(server("Update.zip"), zip);
         TempDir::write(server("Update.zip.sig"), UpdateSignature::sign(zip, key.secretKey));
         TempDir::write(server("version.dat"), text(kNewer).toLatin1() + "\r\n");

@@ -55,7 +55,13 @@ TEST(InternetUpdateEndToEndTest, NoticeClickDialogInstallsAndTheNewVersionStarts
                                               KALOTRIX_VERSION_PATCH + 1));
     QDir().mkpath(files.file("stage/bin"));
     ASSERT_TRUE(TempDir::write(files.file("stage/bin/kalotrix"), program) &&
-                QFile::copy(files.file("old/kalotrix-updater"), files.file("stage/bin/kalotrix-updater")));
+                QFile::copy(files.file("old/kalotrix-updater"), files.file("stage/bin/kalotrix-updater")) &&
+                UpdateTestSupport::stripInto(KALOTRIX_LOG_BIN, files.file("stage/bin/kalotrix-log")));
+    // A release is the whole set: the three programs and every module.
+    const QStringList modules = {"kalotrix-update.so", "kalotrix-sound.so", "kalotrix-svg.so"};
+    for (const QString& name : modules)
+        ASSERT_TRUE(UpdateTestSupport::stripInto(QStringLiteral(KALOTRIX_MODULE_DIR "/") + name,
+                                                 files.file("stage/lib/kalotrix/" + name)));
     const auto key = UpdateSignature::generateKeyPair();
     QString error;
     ASSERT_TRUE(Publisher::publish(
@@ -65,10 +71,15 @@ TEST(InternetUpdateEndToEndTest, NoticeClickDialogInstallsAndTheNewVersionStarts
     TempDir dir;
     const QString install = dir.file("install/bin");
     QDir().mkpath(install);
+    const QString lib = dir.file("install/lib/kalotrix");
     for (const char* name : {"kalotrix", "kalotrix-updater"}) {
         QFile::copy(files.file(QStringLiteral("old/") + name), install + '/' + name);
         ::chmod(QFile::encodeName(install + '/' + name).constData(), 0755);
     }
+    TempDir::write(install + "/kalotrix-log", "old");
+    QDir().mkpath(lib);
+    for (const QString& name : modules)
+        TempDir::write(lib + '/' + name, "old module");
     // The updater and the new program run in this test's own folders.
     const QString runtime = dir.file("run");
     QDir().mkpath(runtime);
@@ -131,5 +142,12 @@ TEST(InternetUpdateEndToEndTest, NoticeClickDialogInstallsAndTheNewVersionStarts
     EXPECT_EQ(FileHash::sha256OfFile(install + "/kalotrix"), expected);
     EXPECT_TRUE(QFileInfo(install + "/kalotrix").isExecutable());
     EXPECT_EQ(QDir(install).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"kalotrix", "kalotrix-updater"}));
+              (QStringList{"kalotrix", "kalotrix-log", "kalotrix-updater"}));
+    EXPECT_EQ(FileHash::sha256OfFile(install + "/kalotrix-log"),
+              FileHash::sha256OfFile(files.file("stage/bin/kalotrix-log")));
+    for (const QString& name : modules)
+        EXPECT_EQ(FileHash::sha256OfFile(lib + '/' + name),
+                  FileHash::sha256OfFile(files.file("stage/lib/kalotrix/" + name)))
+            << name.toStdString();
+    EXPECT_EQ(QDir(lib).entryList(QDir::Files | QDir::Hidden).size(), modules.size()) << "nothing left over";
 }

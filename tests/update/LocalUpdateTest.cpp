@@ -1,5 +1,7 @@
 #include "app/Kalotrix.h"
 #include "clock/FrmMain.h"
+#include "clock/FrmPopUp.h"
+#include "clock/PopUpManager.h"
 #include "core/MemorySettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "publish/Publisher.h"
@@ -8,7 +10,9 @@
 #include "support/Requirement.h"
 #include "support/TempDir.h"
 #include "update/FileHash.h"
+#include "update/UpdateOutcome.h"
 #include "update/UpdateTexts.h"
+#include "updatemodule/LinkedUpdateBackend.h"
 #include "updatemodule/UpdateSignature.h"
 #include "UpdateTestSupport.h"
 
@@ -23,6 +27,19 @@
 namespace {
 
 const QString kQuestion = "Es gibt eine neue Version von Kalotrix. Möchten Sie das Update installieren?";
+
+// The linked update libraries, counting the signature checks: each stands for
+// one copy of the folder's files.
+class CountingBackend : public LinkedUpdateBackend
+{
+public:
+    bool verify(const QByteArray& message, const QByteArray& signature, const QString& key) override
+    {
+        ++verified;
+        return LinkedUpdateBackend::verify(message, signature, key);
+    }
+    int verified = 0;
+};
 
 // The running program (this build, stripped) in an install folder, and a
 // local update folder with a newer one, made by the publishing command.
@@ -39,7 +56,13 @@ protected:
                                                  KALOTRIX_VERSION_PATCH + 1);
         QDir().mkpath(files->file("stage/bin"));
         ok = ok && TempDir::write(files->file("stage/bin/kalotrix"), program) &&
-             QFile::copy(files->file("old/kalotrix-updater"), files->file("stage/bin/kalotrix-updater"));
+             QFile::copy(files->file("old/kalotrix-updater"), files->file("stage/bin/kalotrix-updater")) &&
+             UpdateTestSupport::stripInto(KALOTRIX_LOG_BIN, files->file("stage/bin/kalotrix-log"));
+        // A release is the whole set: the modules too.
+        for (const char* name : {"kalotrix-update.so", "kalotrix-sound.so", "kalotrix-svg.so"})
+            ok =
+                ok && UpdateTestSupport::stripInto(QStringLiteral(KALOTRIX_MODULE_DIR "/") + name,
+                                                   files->file(QStringLiteral("stage/lib/kalotrix/") + name));
         key = UpdateSignature::generateKeyPair();
         QString error;
         ok = ok &&
@@ -59,6 +82,9 @@ protected:
             QFile::copy(files->file(QStringLiteral("old/") + name), install + '/' + name);
             ::chmod(QFile::encodeName(install + '/' + name).constData(), 0755);
         }
+        QDir().mkpath(lib);
+        for (const char* name : {"kalotrix-update.so", "kalotrix-sound.so", "kalotrix-svg.so"})
+            TempDir::write(lib + '/' + name, "old module");
         copyLocal();
         settings.Save("FirstStart", "0");
         settings.Save("UpdatePath", local);
@@ -80,6 +106,7 @@ protected:
         Kalotrix::Options options{dir.file("data"),      false,    lockPath, "/usr/bin/kalotrix",
                                   dir.file("autostart"), &messages};
         options.installDir = install;
+        options.updateBackend = &backend;
         options.startUpdater = starter ? starter : [this](const QString& updater, const QString& folder) {
             started << updater << folder;
             return true;
@@ -107,12 +134,14 @@ protected:
     static inline UpdateSignature::KeyPair key;
     TempDir dir;
     QString install = dir.file("install/bin");
+    QString lib = dir.file("install/lib/kalotrix");
     QString local = dir.file("share/kalotrix-update");
     QString lockPath = dir.file("kalotrix.lock");
     MemorySettingsStore settings;
     FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
     FakeMessages messages;
     QStringList started;
+    CountingBackend backend;
 };
 
 } // namespace
@@ -173,6 +202,14 @@ TEST_F(LocalUpdateTest, FoldersThatDoNotVerifyGiveNoOffer)
              TempDir::write(local + "/kalotrix", b);
          }},
         {"updater changed", [&] { TempDir::write(local + "/kalotrix-updater", "#!/bin/sh\nrm -rf ~\n"); }},
+        {"a module changed", [&] { TempDir::write(local + "/kalotrix-sound.so", "another module"); }},
+        {"a module missing", [&] { QFile::remove(local + "/kalotrix-svg.so"); }},
+        {"the list changed",
+         [&] {
+             TempDir::write(
+                 local + "/kalotrix-update.manifest",
+                 TempDir::read(local + "/kalotrix-update.manifest").replace("file 0755", "system 0755"));
+         }},
         {"signed by another key",
          [&] {
              TempDir::write(local + "/SHA256SUMS.sig",
@@ -186,12 +223,23 @@ TEST_F(LocalUpdateTest, FoldersThatDoNotVerifyGiveNoOffer)
         SCOPED_TRACE(c.what);
         copyLocal();
         c.spoil();
+        backend.verified = 0;
         start()->Unload();
         EXPECT_TRUE(messages.asked.isEmpty());
         EXPECT_TRUE(messages.informed.isEmpty());
         EXPECT_EQ(settings.Get("UpdateVersion"), "");
         EXPECT_TRUE(workFolders().isEmpty());
+        // The same files are not copied again at the next start.
+        const int checked = backend.verified;
+        start()->Unload();
+        EXPECT_EQ(backend.verified, checked);
+        EXPECT_FALSE(settings.Get("LocalUpdateRefused").isEmpty());
     }
+    // Files that change are looked at again.
+    copyLocal();
+    messages.answers = {MessageService::Answer::Cancel};
+    start()->Unload();
+    EXPECT_EQ(messages.asked, QStringList{kQuestion});
 }
 
 TEST_F(LocalUpdateTest, EmptyKeyRefusesEveryUpdate)
@@ -202,6 +250,9 @@ TEST_F(LocalUpdateTest, EmptyKeyRefusesEveryUpdate)
     EXPECT_TRUE(messages.asked.isEmpty());
     EXPECT_EQ(messages.informed, QStringList{UpdateTexts::notVerified()});
     EXPECT_TRUE(workFolders().isEmpty());
+    // Told once for this version, as the notice without an updater.
+    start()->Unload();
+    EXPECT_EQ(messages.informed.size(), 1);
 }
 
 TEST_F(LocalUpdateTest, ASystemInstallSaysSoAndWritesNothing)
@@ -212,9 +263,12 @@ TEST_F(LocalUpdateTest, ASystemInstallSaysSoAndWritesNothing)
     start()->Unload();
     EXPECT_EQ(messages.informed, QStringList{UpdateTexts::systemInstall()});
     EXPECT_TRUE(messages.asked.isEmpty());
-    EXPECT_EQ(settings.Get("UpdateVersion"), "");
     EXPECT_TRUE(workFolders().isEmpty());
     EXPECT_EQ(QDir(install).entryList(QDir::AllEntries | QDir::Hidden), before);
+    // Told once for this version, as the notice without an updater.
+    EXPECT_EQ(settings.Get("UpdateVersion"), newVersion());
+    start()->Unload();
+    EXPECT_EQ(messages.informed.size(), 1);
 }
 
 TEST_F(LocalUpdateTest, TheLocalMenuEntryShowsOnlyWithTheFolder)
@@ -275,5 +329,31 @@ TEST_F(LocalUpdateTest, YesInstallsAndTheNewVersionStarts)
         QThread::msleep(50);
     EXPECT_TRUE(workFolders().isEmpty()) << "the work folder is removed";
     EXPECT_EQ(QDir(install).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"kalotrix", "kalotrix-updater"}));
+              (QStringList{"kalotrix", "kalotrix-log", "kalotrix-updater"}));
+    // The whole set is new: the three programs and every module.
+    for (const char* name : {"kalotrix-log", "kalotrix-update.so", "kalotrix-sound.so", "kalotrix-svg.so"}) {
+        const QString installed = QString(name).endsWith(".so") ? lib + '/' + name : install + '/' + name;
+        EXPECT_EQ(FileHash::sha256OfFile(installed), FileHash::sha256OfFile(local + '/' + name)) << name;
+    }
+    EXPECT_TRUE(
+        TempDir::read(dir.file("data/kalotrix-updater.log")).contains("Das Update wurde installiert."));
+}
+
+TEST_F(LocalUpdateTest, TheNextStartTellsAFailedUpdateOnceAndClearsItsLeftovers)
+{
+    ASSERT_TRUE(ok);
+    settings.Save("AutoUpdate", "0");
+    QDir().mkpath(dir.file("data/$temp4711"));
+    const UpdateOutcome failed{"1.5.9", false, "Die Datei \"x\" fehlt."};
+    ASSERT_TRUE(failed.save(dir.file("data")));
+    auto app = start();
+    ASSERT_NE(app->popUps()->popUp(), nullptr);
+    EXPECT_EQ(app->popUps()->popUp()->text(),
+              "Das Update auf Version 1.5.9 ist fehlgeschlagen: Die Datei \"x\" fehlt.");
+    EXPECT_TRUE(messages.informed.isEmpty()) << "a notice, not a message box";
+    EXPECT_TRUE(workFolders().isEmpty());
+    app->Unload();
+    app.reset();
+    app = start();
+    EXPECT_EQ(app->popUps()->popUp(), nullptr) << "told once";
 }

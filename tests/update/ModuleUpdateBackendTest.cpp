@@ -1,5 +1,8 @@
 #include "update/ModuleUpdateBackend.h"
 
+#include "chart/SvgDevice.h"
+#include "platform/ModuleLoader.h"
+#include "platform/SoundOutput.h"
 #include "support/TempDir.h"
 #include "update/UpdateFetcher.h"
 #include "updatemodule/UpdateSignature.h"
@@ -71,4 +74,40 @@ TEST(ModuleUpdateBackend, WithoutTheModuleEveryStepFailsAndSaysWhy)
         EXPECT_EQ(result.error, error);
         EXPECT_FALSE(fetcher.busy());
     }
+}
+
+// A module left from another release is refused with a message before
+// anything of it is called: the update, sound and SVG modules alike.
+TEST(ModuleLoader, AModuleOfAnotherInterfaceIsRefused)
+{
+    const struct
+    {
+        const char* what;
+        QString real;
+        const char* interfaceName;
+        int expected;
+        const char* createName;
+    } cases[] = {
+        {"update", ModuleUpdateBackend().modulePath(), updateBackendInterfaceName, updateBackendInterface,
+         createUpdateBackendName},
+        {"sound", KALOTRIX_SOUND_MODULE, soundOutputInterfaceName, soundOutputInterface,
+         createSoundOutputName},
+        {"SVG", KALOTRIX_SVG_MODULE, svgDeviceInterfaceName, svgDeviceInterface, createSvgDeviceName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_NE(
+            ModuleLoader::resolve(c.real, "Das Modul", c.interfaceName, c.expected, c.createName, &error),
+            nullptr)
+            << error.toStdString();
+        EXPECT_EQ(ModuleLoader::resolve(KALOTRIX_OTHER_MODULE, "Das Modul", c.interfaceName, c.expected,
+                                        c.createName, &error),
+                  nullptr);
+        EXPECT_EQ(error, QStringLiteral("Das Modul \"%1\" gehört zu einer anderen Version von Kalotrix.")
+                             .arg(KALOTRIX_OTHER_MODULE));
+    }
+    ModuleUpdateBackend other(KALOTRIX_OTHER_MODULE);
+    EXPECT_EQ(other.loaded(), nullptr);
+    EXPECT_TRUE(other.error().contains("anderen Version")) << other.error().toStdString();
 }

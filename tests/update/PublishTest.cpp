@@ -40,8 +40,11 @@ protected:
     {
         QDir(dir.file("stage")).removeRecursively();
         QDir().mkpath(dir.file("stage/bin"));
+        QDir().mkpath(dir.file("stage/lib/kalotrix"));
         for (const char* name : {"kalotrix", "kalotrix-updater", "kalotrix-log"})
             QFile::copy(stage(QStringLiteral("bin/") + name), dir.file(QStringLiteral("stage/bin/") + name));
+        for (const QString& name : QDir(stage("lib/kalotrix")).entryList(QDir::Files))
+            QFile::copy(stage("lib/kalotrix/" + name), dir.file("stage/lib/kalotrix/" + name));
         QByteArray program = TempDir::read(stage("bin/kalotrix"));
         EXPECT_TRUE(UpdateTestSupport::setVersion(program, major, minor, revision));
         QFile::remove(dir.file("stage/bin/kalotrix"));
@@ -94,6 +97,9 @@ TEST_F(PublishTest, KeyPairKeepsTheSecretPrivate)
     ASSERT_FALSE(pk.isEmpty()) << error.toStdString();
     EXPECT_TRUE(UpdateSignature::isValidPublicKey(QString::fromLatin1(pk)));
     EXPECT_EQ(TempDir::read(dir.file("release.key.pub")).trimmed(), pk);
+    // The setting's line for users, the option's for a release build.
+    EXPECT_EQ(Publisher::keyLines(pk),
+              "UpdatePublicKey=" + pk + "\n-DKALOTRIX_UPDATE_PUBLIC_KEY=" + pk + "\n");
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(dir.file("release.key")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -133,10 +139,27 @@ TEST_F(PublishTest, AReleaseVerifiesAndInstallsFromBothFolders)
     const auto prepared = UpdatePackage::prepare(backend, in, dir.file("work"));
     ASSERT_TRUE(prepared.ok) << prepared.error.toStdString();
     EXPECT_EQ(prepared.version.text(), "1.5.9");
-    for (const char* name : {"kalotrix", "kalotrix-updater", "kalotrix-log"})
-        EXPECT_EQ(FileHash::sha256OfFile(dir.file("work/") + name),
-                  FileHash::sha256OfFile(dir.file("stage/bin/") + name))
-            << name;
+    // The whole set, each file with its destination from the signed list.
+    const auto manifest = UpdateManifest::load(dir.file("work"));
+    ASSERT_TRUE(manifest);
+    const struct
+    {
+        const char* name;
+        bool library;
+    } set[] = {{"kalotrix", false},          {"kalotrix-updater", false}, {"kalotrix-log", false},
+               {"kalotrix-update.so", true}, {"kalotrix-sound.so", true}, {"kalotrix-svg.so", true}};
+    EXPECT_EQ(manifest->entries.size(), qsizetype(std::size(set)));
+    for (const auto& f : set) {
+        SCOPED_TRACE(f.name);
+        const QString staged =
+            dir.file(QStringLiteral("stage/") + (f.library ? "lib/kalotrix/" : "bin/") + f.name);
+        EXPECT_EQ(FileHash::sha256OfFile(dir.file("work/") + f.name), FileHash::sha256OfFile(staged));
+        const auto* e = manifest->find(f.name);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->system, f.library);
+        // Programs are always executable; a module keeps what the stage gave it.
+        EXPECT_EQ(e->mode, !f.library || QFileInfo(staged).isExecutable() ? 0755 : 0644);
+    }
     // Another password opens nothing.
     EXPECT_FALSE(ZipExtractor::extract(archive, dir.file("other"), "wrong").ok);
 
@@ -146,8 +169,22 @@ TEST_F(PublishTest, AReleaseVerifiesAndInstallsFromBothFolders)
     const auto listed = UpdateManifest::parseSums(sums);
     ASSERT_TRUE(listed);
     EXPECT_TRUE(listed->verify(local));
+    // The local folder carries the same set and the same list.
+    EXPECT_EQ(listed->entries.size(), qsizetype(std::size(set)) + 1);
+    for (const auto& f : set)
+        EXPECT_TRUE(listed->find(f.name)) << f.name;
+    EXPECT_EQ(TempDir::read(local + "kalotrix-update.manifest"), manifest->serialize());
     EXPECT_TRUE(QFileInfo(local + "kalotrix").isExecutable());
     EXPECT_TRUE(QFileInfo(local + "kalotrix-updater").isExecutable());
+    EXPECT_TRUE(QFileInfo(local + "kalotrix-log").isExecutable());
+
+    // winsysdir.dat may name a module, and nothing else.
+    r.out = dir.file("out2");
+    r.systemFile = "kalotrix-sound.so";
+    ASSERT_TRUE(Publisher::publish(r, &error)) << error.toStdString();
+    EXPECT_EQ(TempDir::read(dir.file("out2/software/update/kalotrix/winsysdir.dat")), "kalotrix-sound.so");
+    r.systemFile = "kalotrix";
+    EXPECT_FALSE(Publisher::publish(r, &error));
 }
 
 TEST_F(PublishTest, UnfitStagesAreRefused)
@@ -171,6 +208,11 @@ TEST_F(PublishTest, UnfitStagesAreRefused)
     EXPECT_EQ(Publisher::runPaths(RUNPATH_PROBE, &ok), QStringList{"/tmp/kalotrix-build-tree/lib"});
     EXPECT_FALSE(Publisher::publish(r, &error));
     EXPECT_TRUE(error.contains("RUNPATH")) << error.toStdString();
+
+    r.stage = stageWithVersion(1, 6, 0);
+    QFile::remove(dir.file("stage/lib/kalotrix/kalotrix-svg.so"));
+    EXPECT_FALSE(Publisher::publish(r, &error));
+    EXPECT_TRUE(error.contains("kalotrix-svg.so is missing")) << error.toStdString();
 
     r.stage = stageWithVersion(1, 6, 0);
     r.systemFile = "../evil";

@@ -108,3 +108,31 @@ TEST_F(UpdateInstallerTest, AForeignJournalTouchesNothing)
     EXPECT_FALSE(installer.resume());
     EXPECT_EQ(TempDir::read(dir.file("victim")), "keep");
 }
+
+TEST_F(UpdateInstallerTest, TheListDecidesModesAndEveryFileIsCheckedWhereItLanded)
+{
+    // The signed mode wins over the replaced file's.
+    auto m =
+        manifestOf({{"kalotrix", "#!/bin/sh\nnew\n"}, {"kalotrix-sound.so", "module"}}, "kalotrix-sound.so");
+    m.entries[0].mode = 0755;
+    m.entries[1].mode = 0644;
+    ASSERT_TRUE(installer.install(work, m)) << installer.error().toStdString();
+    EXPECT_EQ(modeOf(bin + "/kalotrix"), 0755u);
+    EXPECT_EQ(modeOf(lib + "/kalotrix-sound.so"), 0644u);
+
+    // A program is never a library file, whatever a list says.
+    m = manifestOf({{"kalotrix", "#!/bin/sh\nnewer\n"}}, "kalotrix");
+    EXPECT_FALSE(installer.install(work, m));
+    EXPECT_EQ(installer.error(), "Das Programm \"kalotrix\" kann keine Systemdatei sein.");
+    EXPECT_FALSE(QFileInfo::exists(lib + "/kalotrix"));
+    EXPECT_EQ(TempDir::read(bin + "/kalotrix"), "#!/bin/sh\nnew\n");
+
+    // A file that is not what the list says after the renames brings the old set back.
+    m = manifestOf({{"kalotrix", "#!/bin/sh\nnewer\n"}, {"kalotrix-log", "newer log"}});
+    installer.setAfterRename([&] { TempDir::write(bin + "/kalotrix-log", "changed meanwhile"); });
+    EXPECT_FALSE(installer.install(work, m));
+    EXPECT_TRUE(installer.error().contains("nicht die erwartete")) << installer.error().toStdString();
+    EXPECT_EQ(TempDir::read(bin + "/kalotrix"), "#!/bin/sh\nnew\n");
+    EXPECT_EQ(TempDir::read(bin + "/kalotrix-log"), "old log");
+    EXPECT_FALSE(installer.journalExists());
+}

@@ -25,14 +25,16 @@ protected:
         key = UpdateSignature::generateKeyPair();
         archive = zipOf(1, 5, 4);
     }
+    static QList<UpdateTestSupport::ReleaseFile> filesOf(int major, int minor, int revision)
+    {
+        return {{"kalotrix", UpdateTestSupport::programWithVersion("Kalotrix", major, minor, revision)},
+                {"kalotrix-updater",
+                 UpdateTestSupport::programWithVersion("KalotrixUpdater", major, minor, revision)},
+                {"libhelper.so", "helper", true}};
+    }
     QByteArray zipOf(int major, int minor, int revision)
     {
-        return UpdateTestSupport::encryptedZip(
-            {{"kalotrix", UpdateTestSupport::programWithVersion("Kalotrix", major, minor, revision)},
-             {"kalotrix-updater",
-              UpdateTestSupport::programWithVersion("KalotrixUpdater", major, minor, revision)},
-             {"libhelper.so", "helper"}},
-            "kT4+wZ9!q");
+        return UpdateTestSupport::releaseZip(filesOf(major, minor, revision), "kT4+wZ9!q");
     }
     UpdatePackage::Input input(const QByteArray& zip, const QByteArray& signature)
     {
@@ -92,8 +94,71 @@ TEST_F(UpdatePackageTest, SignedNewerArchiveIsExtractedWithItsManifest)
     ASSERT_EQ(manifest->entries.size(), 3);
     EXPECT_FALSE(manifest->find("kalotrix")->system);
     EXPECT_TRUE(manifest->find("libhelper.so")->system);
+    EXPECT_EQ(manifest->find("kalotrix")->mode, 0755);
+    EXPECT_EQ(manifest->find("libhelper.so")->mode, 0644);
     EXPECT_TRUE(manifest->verify(work));
     EXPECT_FALSE(manifest->find("Update.zip"));
+    EXPECT_FALSE(manifest->find("kalotrix-update.manifest"));
+
+    // The server's text file is read as the other text files are: line ends do not count.
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    auto in = input(bytes, UpdateSignature::sign(archive, key.secretKey));
+    in.systemFile = "libhelper.so\r\n";
+    EXPECT_TRUE(UpdatePackage::prepare(backend, in, work).ok);
+}
+
+// Where each file goes comes from the signed list in the archive: the
+// server's winsysdir.dat must agree with it, and no program is ever a library file.
+TEST_F(UpdatePackageTest, TheSignedListDecidesWhereEachFileGoes)
+{
+    using UpdateTestSupport::ReleaseFile;
+    const auto withList = [&](const QByteArray& list) {
+        return UpdateTestSupport::releaseZip(filesOf(1, 5, 4), "kT4+wZ9!q", list);
+    };
+    auto files = filesOf(1, 5, 4);
+    const QByteArray listed = UpdateTestSupport::manifestOf(files);
+    files[0].library = true;
+    const QByteArray programAsLibrary = UpdateTestSupport::manifestOf(files);
+    QByteArray wrongHash = listed;
+    wrongHash.replace(UpdateManifest::parse(listed)->find("kalotrix")->sha256, QByteArray(64, 'a'));
+    const QByteArray withoutHelper = UpdateTestSupport::manifestOf(filesOf(1, 5, 4).mid(0, 2));
+    const QByteArray noList = UpdateTestSupport::encryptedZip(
+        {{"kalotrix", filesOf(1, 5, 4)[0].content}, {"libhelper.so", "helper"}}, "kT4+wZ9!q");
+
+    const struct
+    {
+        const char* what;
+        QByteArray zip;
+        QString systemFile;
+        QString error;
+    } cases[] = {
+        {"winsysdir.dat names the program", archive, "kalotrix",
+         "Das Programm \"kalotrix\" kann keine Systemdatei sein."},
+        {"winsysdir.dat names the updater", archive, "kalotrix-updater",
+         "Das Programm \"kalotrix-updater\" kann keine Systemdatei sein."},
+        {"winsysdir.dat names a file that is not in the list", archive, "libother.so",
+         "Die Systemdatei \"libother.so\" passt nicht zur signierten Dateiliste des Updates."},
+        {"a signed list that sends the program to the library folder", withList(programAsLibrary), "",
+         "Das Update enthält keine gültige Dateiliste."},
+        {"no list", noList, "", "Das Update enthält keine gültige Dateiliste."},
+        {"an empty list", withList(""), "", "Das Update enthält keine gültige Dateiliste."},
+        {"a file the list does not name", withList(withoutHelper), "",
+         "Das Update enthält die nicht aufgeführte Datei \"libhelper.so\"."},
+        {"a hash that does not fit", withList(wrongHash), "",
+         QStringLiteral("Die Datei \"%1/kalotrix\" fehlt oder wurde verändert.").arg(work)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(work).removeRecursively();
+        QDir().mkpath(work);
+        auto in = input(c.zip, UpdateSignature::sign(c.zip, key.secretKey));
+        in.systemFile = c.systemFile;
+        const auto r = UpdatePackage::prepare(backend, in, work);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_FALSE(QFileInfo::exists(QDir(work).filePath("kalotrix-update.manifest")));
+    }
 }
 
 TEST_F(UpdatePackageTest, RefusedArchivesAreNeverExtracted)

@@ -56,3 +56,13 @@ TEST(UpdateSwitchesTest, TheTwoSwitchesExcludeEachOther)
         EXPECT_EQ(switches.autoInternetUpdate(), c.autoInternetAfter.toInt());
     }
 }
+
+// The publisher's key a release build brings is the default; the user's
+// setting wins; a build without it keeps the empty default.
+TEST(UpdateSettingsTest, ThePublicKeyDefaultIsTheBuildsAndTheSettingWins)
+{
+    MemorySettingsStore settings;
+    EXPECT_EQ(settings.readText(SettingsKeys::UpdatePublicKey), QString(KALOTRIX_UPDATE_PUBLIC_KEY));
+    settings.Save(SettingsKeys::UpdatePublicKey, "own key");
+    EXPECT_EQ(settings.readText(SettingsKeys::UpdatePublicKey), "own key");
+}

@@ -51,6 +51,43 @@ inline QByteArray encryptedZip(const QList<std::pair<QByteArray, QByteArray>>& f
 
 } // namespace UpdateTestSupport
 
+#include "update/FileHash.h"
+#include "update/UpdateManifest.h"
+
+namespace UpdateTestSupport {
+
+// One file of a release: its name, content and whether it goes into the library folder.
+struct ReleaseFile
+{
+    QByteArray name;
+    QByteArray content;
+    bool library = false;
+};
+
+// The file list a publisher writes for `files`.
+inline QByteArray manifestOf(const QList<ReleaseFile>& files)
+{
+    UpdateManifest m;
+    for (const ReleaseFile& f : files)
+        m.entries.append(
+            {QString::fromUtf8(f.name), FileHash::sha256(f.content), f.library, f.library ? 0644 : 0755});
+    return m.serialize();
+}
+
+// An encrypted archive of `files` with their list, as a publisher makes it;
+// `list` replaces the list when given.
+inline QByteArray releaseZip(const QList<ReleaseFile>& files, const char* password,
+                             const QByteArray& list = {})
+{
+    QList<std::pair<QByteArray, QByteArray>> entries;
+    for (const ReleaseFile& f : files)
+        entries.append({f.name, f.content});
+    entries.append({UpdateManifest::FileName, list.isNull() ? manifestOf(files) : list});
+    return encryptedZip(entries, password);
+}
+
+} // namespace UpdateTestSupport
+
 #include "update/VersionInfo.h"
 
 #include <QElapsedTimer>

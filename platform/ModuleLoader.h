@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Loads one of the program's modules (update, sound, SVG) and checks that it
+// was built for this program's interface before anything of it is called: a
+// module left from another release would be called through the wrong table.
+namespace ModuleLoader {
+
+// The module's function `createName`, or null with `error` (German, naming
+// `what`, e.g. "Das Sound-Modul") set: when the module cannot be loaded, or
+// its function `interfaceName` is missing or reports another version than
+// `expected`. A loaded module stays loaded: its code runs what it made.
+QFunctionPointer resolve(const QString& path, const QString& what, const char* interfaceName, int expected,
+                         const char* createName, QString* error);
+
+} // namespace ModuleLoader
