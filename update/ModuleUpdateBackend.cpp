@@ -14,9 +14,12 @@ ModuleUpdateBackend::~ModuleUpdateBackend() = default;
 
 UpdateBackend* ModuleUpdateBackend::loaded()
 {
-    if (m_loadTried)
-        return m_backend.get();
-    m_loadTried = true;
+    std::call_once(m_loadOnce, [this] { load(); });
+    return m_backend.get();
+}
+
+void ModuleUpdateBackend::load()
+{
     QLibrary module(m_modulePath);
     const auto version = reinterpret_cast<UpdateBackendInterface>(module.resolve(updateBackendInterfaceName));
     const auto create = reinterpret_cast<CreateUpdateBackend>(module.resolve(createUpdateBackendName));
@@ -32,7 +35,6 @@ UpdateBackend* ModuleUpdateBackend::loaded()
     }
     if (!m_backend)
         qWarning("Kalotrix: no update module: %s", qPrintable(m_error));
-    return m_backend.get();
 }
 
 std::unique_ptr<UpdateTransfer>
