@@ -1,6 +1,9 @@
 #pragma once
 
+// moc cannot parse the concepts that <compare> brings.
+#ifndef Q_MOC_RUN
 #include "update/UpdatePackage.h"
+#endif
 
 #include <memory>
 #include <QObject>

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -239,7 +240,7 @@ TEST_F(FrmUpdateTest, TheMenuOpensItAgainAfterAbbrechen)
         SCOPED_TRACE(round);
         menu->trigger();
         QPointer<FrmUpdate> dialog = app.updateDialog();
-        ASSERT_NE(dialog, nullptr);
+        ASSERT_FALSE(dialog.isNull());
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(app.windows().UpdateDialogOpen, 1);
         dialog->cmdExit()->click();

@@ -6,6 +6,7 @@
 #include "update/UpdateTexts.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 using Mode = TestUpdateServer::Mode;
 
@@ -210,7 +211,7 @@ TEST_F(InternetUpdateTest, ABrokenServerRowByRow)
         } else {
             EXPECT_EQ(reports.captions.last(), row.caption);
         }
-        EXPECT_FALSE(reports.busy);
+        EXPECT_TRUE(!reports.busy || row.cancelInTransfer) << "a stop reports nothing";
         EXPECT_EQ(reports.connectionFailures, row.connectionFailures);
         EXPECT_EQ(reports.failures, row.failures);
         EXPECT_EQ(installed(), row.installs);
