@@ -119,7 +119,6 @@ FrmUpdate::FrmUpdate(Services services, QWidget* parent)
     if (const QScreen* s = parent ? parent->screen() : screen())
         move(s->availableGeometry().center() - rect().center());
 
-    m_aborted = false;
     m_s.updateDialogOpen = 1;
     m_lblUserVersion->setText(m_s.running.text());
     m_lblUpdateVersion->setText(QStringLiteral("?.?.?"));

@@ -58,8 +58,8 @@ protected:
 
 TEST_F(FrmUpdateTest, OneWindowPerOutcome)
 {
-    TestUpdateServer server(dir.file("srv"));
-    ASSERT_TRUE(server.listening());
+    TestUpdateServer loopback(dir.file("srv"));
+    ASSERT_TRUE(loopback.listening());
     struct Row
     {
         const char* what;
@@ -86,14 +86,14 @@ TEST_F(FrmUpdateTest, OneWindowPerOutcome)
          false,
          "Update verfügbar"},
         {"no connection: retried, then given up",
-         [&] { server.rules["version.dat"] = {Mode::NotFound}; },
+         [&] { loopback.rules["version.dat"].mode = Mode::NotFound; },
          {Answer::Yes, Answer::Cancel},
          false,
          false,
          {},
          {kNoConnection, kNoConnection}},
         {"a failure's message",
-         [&] { server.rules["Update.zip"] = {Mode::Cut}; },
+         [&] { loopback.rules["Update.zip"].mode = Mode::Cut; },
          {},
          true,
          false,
@@ -101,7 +101,7 @@ TEST_F(FrmUpdateTest, OneWindowPerOutcome)
          {},
          {"Beim Aktualisieren der Dateien ist ein Fehler aufgetreten."}},
         {"Abbrechen, Ja in the transfer",
-         [&] { server.rules["Update.zip"] = {Mode::Stall}; },
+         [&] { loopback.rules["Update.zip"].mode = Mode::Stall; },
          {Answer::Yes},
          true,
          true,
@@ -112,11 +112,11 @@ TEST_F(FrmUpdateTest, OneWindowPerOutcome)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         reset();
-        server.rules.clear();
+        loopback.rules.clear();
         row.setUp();
         messages = FakeMessages();
         messages.answers = row.answers;
-        auto dialog = open(server.base());
+        auto dialog = open(loopback.base());
         QSignalSpy updaterStarted(dialog.get(), &FrmUpdate::updaterStarted);
         EXPECT_EQ(dialogOpen, 1);
         ASSERT_TRUE(waitUntil([&] { return settled(*dialog); }));

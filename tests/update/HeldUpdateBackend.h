@@ -4,12 +4,13 @@
 
 #include <atomic>
 #include <mutex>
+#include <QCoreApplication>
 #include <QList>
 #include <QSemaphore>
 #include <QThread>
 
 // The linked update libraries, recording the thread of every verification
-// and extraction; with `hold` set, an extraction waits until `release()`.
+// and extraction; with `hold` set, an extraction on a worker waits until `release()`.
 class HeldUpdateBackend : public UpdateBackend
 {
 public:
@@ -29,7 +30,8 @@ public:
                                  const QByteArray& password, const UnzipArchive::Limits& limits) override
     {
         record();
-        if (hold) {
+        // Never on the main thread: that would only hang the test.
+        if (hold && QThread::currentThread() != QCoreApplication::instance()->thread()) {
             m_entered.release();
             m_gate.acquire();
         }
