@@ -2,33 +2,19 @@
 
 #include "core/DesktopPlacement.h"
 #include "core/MessageService.h"
-#include "core/SettingsStore.h"
-#include "platform/InstallLocation.h"
-#include "update/ServerVersion.h"
-#include "update/UpdateManifest.h"
-#include "update/UpdatePackage.h"
-#include "update/UpdateTexts.h"
-#include "update/UpdateWorkFolder.h"
 #include "widgets/ColorValue.h"
 #include "widgets/ProBar.h"
 
-#include <fcntl.h>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kTwips = DesktopPlacement::TwipsPerPixel;
-const QString kProgram = QStringLiteral("kalotrix");
-const QString kUpdater = QStringLiteral("kalotrix-updater");
 
 QRect twips(int left, int top, int width, int height)
 {
@@ -45,10 +31,9 @@ template <typename W> W* place(W* widget, const QString& name, const QRect& rect
 } // namespace
 
 FrmUpdate::FrmUpdate(Services services, QWidget* parent)
-    : QDialog(parent), m_s(std::move(services)), m_fetcher(m_s.backend, m_s.limits)
+    : QDialog(parent), m_s(std::move(services)),
+      m_update({m_s.settings, m_s.backend, m_s.dataDir, m_s.installDir, m_s.start, m_s.limits, m_s.running})
 {
-    if (!m_s.start)
-        m_s.start = UpdaterLauncher::start;
     if (!m_s.isOnline)
         m_s.isOnline = [this] { return m_s.backend.isOnline(); };
 
@@ -110,17 +95,30 @@ FrmUpdate::FrmUpdate(Services services, QWidget* parent)
     connect(m_cmdInfo, &QPushButton::clicked, this, &FrmUpdate::CmdInfoClick);
     connect(m_cmdUpdate, &QPushButton::clicked, this, &FrmUpdate::CmdUpdateClick);
     connect(m_cmdExit, &QPushButton::clicked, this, &FrmUpdate::CmdExitClick);
-    connect(&m_fetcher, &UpdateFetcher::finished, this, &FrmUpdate::fetchNext);
-    connect(&m_fetcher, &UpdateFetcher::progress, this, [this](qint64 received, qint64 total) {
-        if (m_step == Step::Archive && total > 0)
-            m_progressBar1->setValue(
-                float(qMin<qint64>(100, qRound64(double(received) * 100.0 / double(total)))));
+    connect(&m_update, &InternetUpdate::captionChanged, this, &FrmUpdate::setCaption);
+    connect(&m_update, &InternetUpdate::progressChanged, this, [this](int percent) {
+        m_progressBar1->setMaxValue(100);
+        m_progressBar1->setValue(float(percent));
+    });
+    connect(&m_update, &InternetUpdate::busyChanged, this, &FrmUpdate::setBusy);
+    connect(&m_update, &InternetUpdate::noServer, this, [this] {
+        m_text1->setPlainText(QStringLiteral("Es ist kein Update-Server eingestellt. Die Adresse des "
+                                             "Update-Servers steht in der Einstellung UpdateServer."));
+    });
+    connect(&m_update, &InternetUpdate::informationFetched, this, &FrmUpdate::showInformation);
+    connect(&m_update, &InternetUpdate::connectionFailed, this, &FrmUpdate::connectionFailure);
+    connect(&m_update, &InternetUpdate::failed, this, &FrmUpdate::failureExit);
+    connect(&m_update, &InternetUpdate::updaterStarted, this, [this] {
+        setEnabled(false);
+        QTimer::singleShot(m_s.endDelay, this, [this] {
+            closeDialog();
+            emit updaterStarted();
+        });
     });
 
     if (const QScreen* s = parent ? parent->screen() : screen())
         move(s->availableGeometry().center() - rect().center());
 
-    m_aborted = false;
     m_s.updateDialogOpen = 1;
     m_lblUserVersion->setText(m_s.running.text());
     m_lblUpdateVersion->setText(QStringLiteral("?.?.?"));
@@ -135,23 +133,8 @@ FrmUpdate::FrmUpdate(Services services, QWidget* parent)
 
 FrmUpdate::~FrmUpdate()
 {
-    m_fetcher.disconnect(this);
+    m_update.disconnect(this);
     m_s.updateDialogOpen = 0;
-}
-
-QString FrmUpdate::ReadNews(QString history, const ProgramVersion& running)
-{
-    const qsizetype at = history.indexOf(QStringLiteral("in Version ") + running.text());
-    if (at >= 0)
-        history.truncate(at);
-    while (history.endsWith(QStringLiteral("\r\n")))
-        history.chop(2);
-    return history;
-}
-
-QString FrmUpdate::fileUrl(const QString& name) const
-{
-    return ServerVersion::fileUrl(m_s.settings.readText(SettingsKeys::UpdateServer), name);
 }
 
 void FrmUpdate::setCaption(const QString& caption)
@@ -170,120 +153,31 @@ void FrmUpdate::setBusy(bool busy)
 void FrmUpdate::Timer1Tick()
 {
     m_timer1.stop();
-    if (m_s.settings.readText(SettingsKeys::UpdateServer).trimmed().isEmpty()) {
-        setCaption(QStringLiteral("Kein Update-Server"));
-        m_text1->setPlainText(QStringLiteral("Es ist kein Update-Server eingestellt. Die Adresse des "
-                                             "Update-Servers steht in der Einstellung UpdateServer."));
-        return;
-    }
-    setBusy(true);
-    setCaption(QStringLiteral("Suche Update..."));
-    m_progressBar1->setMaxValue(100);
-    m_progressBar1->setValue(0);
-    m_version.clear();
-    m_infoText.clear();
-    m_winSysFile.clear();
-    m_history.clear();
-    m_step = Step::Version;
-    m_fetcher.getText(QUrl(fileUrl(QStringLiteral("version.dat"))));
+    m_update.fetchInformation();
 }
 
-void FrmUpdate::fetchNext(const UpdateFetcher::Result& result)
+void FrmUpdate::showInformation(const InternetUpdate::Information& info)
 {
-    if (result.aborted || m_aborted) {
-        closeDialog();
-        return;
-    }
-    const Step step = m_step;
-    if (step == Step::Archive || step == Step::Signature) {
-        if (!result.ok) {
-            failureExit(QStringLiteral("Beim Aktualisieren der Dateien ist ein Fehler aufgetreten."));
-            return;
-        }
-        if (step == Step::Archive) {
-            m_step = Step::Signature;
-            m_fetcher.getText(QUrl(fileUrl(QStringLiteral("Update.zip.sig"))));
-            return;
-        }
-        m_step = Step::Idle;
-        m_signature = result.text;
-        archiveLoaded();
-        return;
-    }
-    if (!result.ok) {
-        m_step = Step::Idle;
-        connectionFailure();
-        return;
-    }
-    m_progressBar1->setValue(m_progressBar1->Value() + 25);
-    switch (step) {
-    case Step::Version:
-        m_version = result.text;
-        m_step = Step::Info;
-        m_fetcher.getText(QUrl(fileUrl(QStringLiteral("info.dat"))));
-        return;
-    case Step::Info:
-        m_infoText = result.text;
-        m_step = Step::WinSys;
-        m_fetcher.getText(QUrl(fileUrl(QStringLiteral("winsysdir.dat"))));
-        return;
-    case Step::WinSys:
-        m_winSysFile = result.text;
-        m_step = Step::History;
-        m_fetcher.getText(QUrl(fileUrl(QStringLiteral("history.dat"))));
-        return;
-    case Step::History:
-        m_history = result.text;
-        m_step = Step::Idle;
-        m_progressBar1->setValue(0);
-        showInformation();
-        return;
-    default:
-        return;
-    }
-}
-
-void FrmUpdate::showInformation()
-{
-    if (ServerVersion::isMissing(m_version)) {
-        connectionFailure();
-        return;
-    }
-    const QString version = QString::fromUtf8(m_version).trimmed();
-    const ServerVersion::Result compared = ServerVersion::IsNewerVersion(version, m_s.running);
-    if (compared.comparison == ServerVersion::Comparison::Error) {
-        connectionFailure();
-        return;
-    }
-    m_lblUpdateVersion->setText(version);
-    if (compared.comparison == ServerVersion::Comparison::NotNewer) {
-        setCaption(QStringLiteral("Ihre Version ist aktuell"));
-        setBusy(false);
+    m_lblUpdateVersion->setText(info.version);
+    if (!info.newer) {
         m_text1->setPlainText(QStringLiteral("Ihre Version von Kalotrix ist aktuell"));
         return;
     }
-    setCaption(QStringLiteral("Update verfügbar"));
-    if (!ServerVersion::isMissing(m_infoText))
+    m_infoText = info.infoText;
+    if (info.hasInfo)
         m_cmdInfo->setEnabled(true);
-    if (!ServerVersion::isMissing(m_history)) {
-        QString history = QString::fromUtf8(m_history);
-        history.replace(u'\n', QStringLiteral("\r\n"));
-        history = ReadNews(history, m_s.running);
+    if (info.hasNews) {
         QPalette p = m_text1->palette();
         p.setColor(QPalette::Text, Qt::black);
         m_text1->setPalette(p);
         // Unsigned text: shown as plain text, never as rich text.
-        m_text1->setPlainText(history.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        m_text1->setPlainText(info.news);
     }
-    setBusy(false);
     m_cmdUpdate->setEnabled(true);
 }
 
 void FrmUpdate::connectionFailure()
 {
-    setBusy(false);
-    m_progressBar1->setValue(0);
-    setCaption(QStringLiteral("Fehler!"));
     if (m_s.messages.askRetryCancel(
             QStringLiteral("Es konnte keine Verbindung zum Update-Server hergestellt werden."),
             MessageService::Icon::Warning) == MessageService::Answer::Yes)
@@ -294,123 +188,20 @@ void FrmUpdate::connectionFailure()
 
 void FrmUpdate::CmdInfoClick()
 {
-    m_s.messages.inform(QString::fromUtf8(m_infoText), MessageService::Icon::Information);
+    m_s.messages.inform(m_infoText, MessageService::Icon::Information);
 }
 
 void FrmUpdate::CmdUpdateClick()
 {
-    setBusy(true);
     m_cmdUpdate->setEnabled(false);
     m_installing = true;
-    if (!InstallLocation::canUpdateItself(m_s.installDir)) {
-        stop(QStringLiteral("Fehler!"), UpdateTexts::systemInstall());
-        return;
-    }
-    if (m_s.settings.readText(SettingsKeys::UpdatePublicKey).trimmed().isEmpty()) {
-        stop(QStringLiteral("Fehler!"), UpdateTexts::notVerified());
-        return;
-    }
-    // The system file's name comes from the server: a bare name or nothing.
-    if (!ServerVersion::isMissing(m_winSysFile) &&
-        !UpdateManifest::isInstallableName(QString::fromUtf8(m_winSysFile))) {
-        stop(QStringLiteral("Fehler!"),
-             QStringLiteral("Bei der Aktualisierung der Systemdateien ist ein Fehler aufgetreten."));
-        return;
-    }
-    m_workFolder = UpdateWorkFolder::create(m_s.dataDir);
-    if (m_workFolder.isEmpty()) {
-        stop(QStringLiteral("Fehler!"),
-             QStringLiteral("Die temporäre ZIP-Datei konnte nicht erstellt werden."));
-        return;
-    }
-    setCaption(QStringLiteral("Lade Update..."));
-    m_progressBar1->setMaxValue(100);
-    m_progressBar1->setValue(0);
-    m_step = Step::Archive;
-    m_fetcher.download(QUrl(fileUrl(QStringLiteral("Update.zip"))),
-                       QDir(m_workFolder).filePath(QStringLiteral("Update.zip")));
-}
-
-void FrmUpdate::archiveLoaded()
-{
-    setCaption(QStringLiteral("Update wurde geladen"));
-    m_progressBar1->setValue(0);
-    setCaption(QStringLiteral("Extrahiere Update..."));
-    const QString zip = QDir(m_workFolder).filePath(QStringLiteral("Update.zip"));
-    QByteArray archive;
-    const int fd = ::open(QFile::encodeName(zip).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        archive = UpdatePackage::readArchive(fd, m_s.limits.maxArchive);
-        ::close(fd);
-    }
-    QFile::remove(zip);
-    UpdatePackage::Input input;
-    input.archive = archive;
-    input.signature = m_signature;
-    input.publicKey = m_s.settings.readText(SettingsKeys::UpdatePublicKey);
-    input.password = m_s.settings.readText(SettingsKeys::ArchivePassword).toUtf8();
-    if (!ServerVersion::isMissing(m_winSysFile))
-        input.systemFile = QString::fromUtf8(m_winSysFile);
-    input.running = m_s.running;
-    const UpdatePackage::Result prepared = UpdatePackage::prepare(m_s.backend, input, m_workFolder);
-    if (!prepared.ok) {
-        failureExit(prepared.error);
-        return;
-    }
-    setCaption(QStringLiteral("Update wurde extrahiert"));
-    setBusy(false);
-    install();
-}
-
-void FrmUpdate::install()
-{
-    setCaption(QStringLiteral("Aktualisiere Dateien..."));
-    // A new updater in the archive installs from the work folder into the
-    // program's folder; without one, the installed updater installs the work
-    // folder. Either way every file is replaced through the journal.
-    QString updater = QDir(m_workFolder).filePath(kUpdater);
-    QString argument = QDir::cleanPath(m_s.installDir);
-    if (QFileInfo::exists(updater)) {
-        QFile::setPermissions(updater,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    } else {
-        updater = QDir(m_s.installDir).filePath(kUpdater);
-        argument = m_workFolder;
-        if (!QFileInfo::exists(updater)) {
-            stop(QStringLiteral("Fehler!"),
-                 QStringLiteral("Die Datei '%1' wurde nicht gefunden. Diese Datei ist "
-                                "erforderlich, um das Update für Kalotrix zu installieren.")
-                     .arg(updater));
-            return;
-        }
-    }
-    setEnabled(false);
-    if (!m_s.start(updater, argument)) {
-        setEnabled(true);
-        failureExit(QStringLiteral("Beim Aktualisieren der Dateien ist ein Fehler aufgetreten."));
-        return;
-    }
-    // The updater owns the work folder now.
-    m_workFolder.clear();
-    QTimer::singleShot(m_s.endDelay, this, [this] {
-        closeDialog();
-        emit updaterStarted();
-    });
+    m_update.install();
 }
 
 void FrmUpdate::failureExit(const QString& message)
 {
     setEnabled(true);
     setBusy(false);
-    if (!m_aborted)
-        m_s.messages.inform(message, MessageService::Icon::Warning);
-    closeDialog();
-}
-
-void FrmUpdate::stop(const QString& caption, const QString& message)
-{
-    setBusy(false);
-    setCaption(caption);
     m_s.messages.inform(message, MessageService::Icon::Warning);
     closeDialog();
 }
@@ -419,15 +210,13 @@ void FrmUpdate::CmdExitClick()
 {
     if (m_closing)
         return;
-    if (m_fetcher.busy() && m_s.isOnline()) {
+    if (m_update.transferring() && m_s.isOnline()) {
         if (m_s.messages.askYesNo(QStringLiteral("Kalotrix überträgt Daten aus dem Internet. Möchten Sie den "
                                                  "Download abbrechen?"),
                                   MessageService::Icon::Warning) != MessageService::Answer::Yes)
             return;
-        m_aborted = true;
-        // Stops at once; the partial file goes with it.
-        m_fetcher.abort();
     }
+    // Stops the transfer at once; the partial file goes with it.
     closeDialog();
 }
 
@@ -437,12 +226,7 @@ void FrmUpdate::closeDialog()
         return;
     m_closing = true;
     m_timer1.stop();
-    m_fetcher.disconnect(this);
-    m_fetcher.abort();
-    // A work folder that never reached the updater goes.
-    if (!m_workFolder.isEmpty())
-        UpdateWorkFolder::remove(m_workFolder);
-    m_workFolder.clear();
+    m_update.stop();
     close();
 }
 
@@ -457,11 +241,17 @@ void FrmUpdate::closeEvent(QCloseEvent* event)
         return;
     }
     m_s.updateDialogOpen = 0;
+    // Hides the dialog through reject() below.
     QDialog::closeEvent(event);
 }
 
 void FrmUpdate::reject()
 {
+    // Closing: the dialog's own reject hides it, or Qt would ignore the close.
+    if (m_closing) {
+        QDialog::reject();
+        return;
+    }
     // Esc is "Abbrechen".
     CmdExitClick();
 }

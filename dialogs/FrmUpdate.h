@@ -4,8 +4,7 @@
 #ifndef Q_MOC_RUN
 #include "update/ProgramVersion.h"
 #endif
-#include "update/UpdateFetcher.h"
-#include "update/UpdaterLauncher.h"
+#include "update/InternetUpdate.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,10 +19,9 @@ class QPlainTextEdit;
 class QPushButton;
 class SettingsStore;
 
-// "Kalotrix Internet-Update": fetches what the update server offers, shows
-// the versions and what is new, and on "Weiter >" downloads the signed
-// archive, prepares it in a work folder and starts the updater. Every request
-// runs in the background, so the window and the clock keep reacting.
+// "Kalotrix Internet-Update": shows the versions and what is new, and asks.
+// The work (the server's files, the archive, the work folder, the updater)
+// is InternetUpdate's; nothing here blocks the window or the clock.
 class FrmUpdate : public QDialog
 {
     Q_OBJECT
@@ -48,9 +46,6 @@ public:
     explicit FrmUpdate(Services services, QWidget* parent = nullptr);
     ~FrmUpdate() override;
 
-    // Shortens the history to what is newer than the running version.
-    static QString ReadNews(QString history, const ProgramVersion& running);
-
     // Closes the dialog whatever it is doing, as at the end of the program.
     void closeDialog();
 
@@ -62,7 +57,8 @@ public:
     QPushButton* cmdUpdate() const { return m_cmdUpdate; }
     QPushButton* cmdExit() const { return m_cmdExit; }
     bool installing() const { return m_installing; }
-    bool transferring() const { return m_fetcher.busy(); }
+    bool transferring() const { return m_update.transferring(); }
+    const InternetUpdate& update() const { return m_update; }
 
 signals:
     // The updater runs: the program ends now.
@@ -73,45 +69,22 @@ protected:
     void reject() override;
 
 private:
-    enum class Step
-    {
-        Idle,
-        Version,
-        Info,
-        WinSys,
-        History,
-        Archive,
-        Signature
-    };
-
     void Timer1Tick();
-    void fetchNext(const UpdateFetcher::Result& result);
-    void showInformation();
+    void showInformation(const InternetUpdate::Information& info);
     void connectionFailure();
     void CmdInfoClick();
     void CmdUpdateClick();
     void CmdExitClick();
-    void archiveLoaded();
-    void install();
     void failureExit(const QString& message);
-    void stop(const QString& caption, const QString& message);
     void setCaption(const QString& caption);
     void setBusy(bool busy);
-    QString fileUrl(const QString& name) const;
 
     Services m_s;
+    InternetUpdate m_update;
     QTimer m_timer1;
-    UpdateFetcher m_fetcher;
-    Step m_step = Step::Idle;
-    bool m_aborted = false;
     bool m_installing = false;
     bool m_closing = false;
-    QByteArray m_version;
-    QByteArray m_infoText;
-    QByteArray m_winSysFile;
-    QByteArray m_history;
-    QByteArray m_signature;
-    QString m_workFolder;
+    QString m_infoText;
 
     QPlainTextEdit* m_text1;
     QLabel* m_lblUserVersion;

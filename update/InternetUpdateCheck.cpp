@@ -56,10 +56,15 @@ void InternetUpdateCheck::Timer5Tick()
 
 void InternetUpdateCheck::CheckUpdate()
 {
-    // Without a server nothing is asked; an answer still on its way is awaited.
-    const QString server = m_s.settings.readText(SettingsKeys::UpdateServer).trimmed();
-    if (m_s.state.UpdateChecked || server.isEmpty() || m_fetcher.busy() || !m_s.isOnline())
+    // An answer still on its way is awaited; every request ends by its deadline.
+    if (m_s.state.UpdateChecked || m_fetcher.busy() || !m_s.isOnline())
         return;
+    const QString server = m_s.settings.readText(SettingsKeys::UpdateServer).trimmed();
+    if (server.isEmpty()) {
+        // A failed check like any other: shown with ShowUpdateError 1, tried again later.
+        failure(QStringLiteral("Es ist kein Update-Server eingestellt."));
+        return;
+    }
     m_fetcher.getText(QUrl(ServerVersion::fileUrl(server, QStringLiteral("version.dat"))));
 }
 

@@ -13,9 +13,12 @@ ModuleUpdateBackend::~ModuleUpdateBackend() = default;
 
 UpdateBackend* ModuleUpdateBackend::loaded()
 {
-    if (m_loadTried)
-        return m_backend.get();
-    m_loadTried = true;
+    std::call_once(m_loadOnce, [this] { load(); });
+    return m_backend.get();
+}
+
+void ModuleUpdateBackend::load()
+{
     const auto create = reinterpret_cast<CreateUpdateBackend>(
         ModuleLoader::resolve(m_modulePath, QStringLiteral("Das Update-Modul"), updateBackendInterfaceName,
                               updateBackendInterface, createUpdateBackendName, &m_error));
@@ -23,7 +26,6 @@ UpdateBackend* ModuleUpdateBackend::loaded()
         m_backend.reset(create());
     if (!m_backend)
         qWarning("Kalotrix: no update module: %s", qPrintable(m_error));
-    return m_backend.get();
 }
 
 std::unique_ptr<UpdateTransfer>

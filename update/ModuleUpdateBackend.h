@@ -3,11 +3,13 @@
 #include "update/UpdateBackend.h"
 
 #include <memory>
+#include <mutex>
 
 // The update's libraries from the module `kalotrix-update.so`, loaded at the
 // first call and kept loaded (its code runs the objects it made). Without the
 // module every request fails with a message that names it, no signature is
-// valid and no archive is extracted.
+// valid and no archive is extracted. The first call may come from the worker
+// that prepares an update: the module is loaded once, whichever thread asks.
 class ModuleUpdateBackend : public UpdateBackend
 {
 public:
@@ -30,8 +32,10 @@ public:
     const QString& modulePath() const { return m_modulePath; }
 
 private:
+    void load();
+
     QString m_modulePath;
-    bool m_loadTried = false;
+    std::once_flag m_loadOnce;
     QString m_error;
     std::unique_ptr<UpdateBackend> m_backend;
 };

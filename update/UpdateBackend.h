@@ -2,6 +2,7 @@
 
 #include "update/UnzipArchive.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -16,6 +17,22 @@ struct UpdateLimits
     qint64 maxText = 64 * 1024;
     qint64 maxArchive = qint64(256) * 1024 * 1024;
     std::chrono::milliseconds stall{30000}; // without data
+    // The whole request, however the server paces its bytes: a text file
+    // within `textDeadline`; the archive at `minRate` bytes per second of its
+    // announced length (of `maxArchive` when none is announced), and never in
+    // less than `archiveDeadline`.
+    std::chrono::milliseconds textDeadline{60000};
+    std::chrono::milliseconds archiveDeadline{300000};
+    qint64 minRate = 16 * 1024;
+
+    // The deadline of an archive of `length` bytes (negative: unknown).
+    std::chrono::milliseconds archiveDeadlineFor(qint64 length) const
+    {
+        // Beyond the cap the transfer fails anyway.
+        const qint64 bytes = length < 0 ? maxArchive : std::min(length, maxArchive);
+        const auto byRate = std::chrono::milliseconds(minRate > 0 ? bytes * 1000 / minRate : 0);
+        return std::max(archiveDeadline, byRate);
+    }
 };
 
 // How a request to the update server ended.
@@ -72,7 +89,7 @@ public:
 
 // The module's exported functions. The interface version guards against a
 // module left from another release of the program.
-inline constexpr int updateBackendInterface = 1;
+inline constexpr int updateBackendInterface = 2;
 using UpdateBackendInterface = int (*)();
 using CreateUpdateBackend = UpdateBackend* (*)();
 inline constexpr char updateBackendInterfaceName[] = "kalotrix_update_backend_interface";

@@ -9,7 +9,8 @@
 // One request at a time to the update server, never blocking the window:
 // a text file into memory, or the archive streamed into a file. Redirects are
 // followed at most `maxRedirects` times and never from https to http; a
-// transfer that brings no data for `stall` ends with an error. A download
+// transfer that brings no data for `stall`, or outlasts its deadline (see
+// UpdateLimits), ends with an error. A download
 // that fails or is aborted leaves no partial file behind. The transfer itself
 // is the backend's, made at the first request: the update module is loaded
 // only when the server is asked.

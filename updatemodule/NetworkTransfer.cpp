@@ -8,9 +8,13 @@
 NetworkTransfer::NetworkTransfer(QNetworkAccessManager& network, UpdateLimits limits, Handlers handlers)
     : m_network(network), m_limits(limits), m_handlers(std::move(handlers))
 {
+    const auto timedOut = [this] {
+        fail(QStringLiteral("Der Update-Server antwortet nicht (Zeitüberschreitung)."));
+    };
     m_stall.setSingleShot(true);
-    connect(&m_stall, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("Der Update-Server antwortet nicht (Zeitüberschreitung).")); });
+    connect(&m_stall, &QTimer::timeout, this, timedOut);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, timedOut);
 }
 
 NetworkTransfer::~NetworkTransfer()
@@ -65,8 +69,25 @@ void NetworkTransfer::start(const QUrl& url)
     connect(m_reply, &QNetworkReply::readyRead, this, &NetworkTransfer::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &NetworkTransfer::onFinished);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64) { m_stall.start(); });
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { m_stall.start(); });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        m_stall.start();
+        armDeadline();
+    });
     m_stall.start(m_limits.stall);
+    m_started.start();
+    armDeadline();
+}
+
+void NetworkTransfer::armDeadline()
+{
+    // Counted from the request, redirects included; the archive's grows with
+    // the length the server announces.
+    std::chrono::milliseconds deadline = m_limits.textDeadline;
+    if (m_toFile) {
+        const QVariant length = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+        deadline = m_limits.archiveDeadlineFor(length.isValid() ? length.toLongLong() : -1);
+    }
+    m_deadline.start(std::chrono::milliseconds(std::max<qint64>(0, deadline.count() - m_started.elapsed())));
 }
 
 void NetworkTransfer::onReadyRead()
@@ -146,6 +167,7 @@ void NetworkTransfer::fail(const QString& error, bool aborted)
 void NetworkTransfer::done(UpdateFetchResult result)
 {
     m_stall.stop();
+    m_deadline.stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();

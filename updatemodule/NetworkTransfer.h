@@ -2,6 +2,7 @@
 
 #include "update/UpdateBackend.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkReply>
 #include <QObject>
@@ -13,8 +14,9 @@ class QNetworkAccessManager;
 // A request to the update server through Qt Network: a text file into
 // memory, or the archive streamed into a file. Redirects are followed at most
 // `maxRedirects` times and never from https to http; a transfer that brings
-// no data for `stall` ends with an error. A download that fails or is aborted
-// leaves no partial file behind.
+// no data for `stall`, or that has not ended by its deadline (a server may
+// drip one byte at a time), ends with an error. A download that fails or is
+// aborted leaves no partial file behind.
 class NetworkTransfer : public QObject, public UpdateTransfer
 {
 public:
@@ -28,6 +30,7 @@ public:
 
 private:
     void start(const QUrl& url);
+    void armDeadline();
     void onReadyRead();
     void onFinished();
     void fail(const QString& error, bool aborted = false);
@@ -38,6 +41,8 @@ private:
     Handlers m_handlers;
     QPointer<QNetworkReply> m_reply;
     QTimer m_stall;
+    QTimer m_deadline;
+    QElapsedTimer m_started;
     QFile m_file;
     bool m_toFile = false;
     QByteArray m_text;

@@ -114,7 +114,9 @@ protected:
 
     UpdateFetcher::Result fetch(TestUpdateServer& server, const QString& name, bool toFile)
     {
-        UpdateFetcher fetcher(backend, {5, 64 * 1024, 1024 * 1024, milliseconds(1000)});
+        // Deadlines short enough for a dripping server to end within the test.
+        UpdateFetcher fetcher(backend, {5, 64 * 1024, 1024 * 1024, milliseconds(1000), milliseconds(3000),
+                                        milliseconds(3000), qint64(1) << 30});
         QSignalSpy spy(&fetcher, &UpdateFetcher::finished);
         const QUrl url(ServerVersion::fileUrl(server.base(), name));
         if (toFile)
@@ -175,6 +177,14 @@ TEST_F(FetcherTest, TransfersAndTheirFaults)
         {"missing archive", false, "Update.zip", {Mode::NotFound}, true, false, ""},
         {"body cut short", false, "Update.zip", {Mode::Cut}, true, false, ""},
         {"stalled", false, "Update.zip", {Mode::Stall}, true, false, ""},
+        {"text dripping past its deadline",
+         false,
+         "version.dat",
+         {Mode::Drip, QByteArray(100, '1')},
+         false,
+         false,
+         ""},
+        {"archive dripping past its deadline", false, "Update.zip", {Mode::Drip}, true, false, ""},
         {"redirect loop", false, "Update.zip", {Mode::RedirectLoop}, true, false, ""},
         {"https to http", true, "Update.zip", {Mode::RedirectTo, {}, toPlain}, true, false, ""},
         {"archive above the cap",
@@ -203,7 +213,32 @@ TEST_F(FetcherTest, TransfersAndTheirFaults)
             EXPECT_EQ(TempDir::read(dir.file("work/download")), archive);
         if (c.rule.mode == Mode::RedirectTo)
             EXPECT_TRUE(plain.requests.isEmpty()) << "the http address is never asked";
+        if (c.rule.mode == Mode::Drip)
+            EXPECT_EQ(r.error, "Der Update-Server antwortet nicht (Zeitüberschreitung).") << "as a stall";
     }
+}
+
+TEST(UpdateLimitsTest, TheArchiveDeadlineFollowsItsLength)
+{
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    const UpdateFetcher::Limits limits;
+    EXPECT_EQ(limits.textDeadline, seconds(60));
+    const struct
+    {
+        qint64 length;
+        milliseconds deadline;
+    } cases[] = {
+        {-1, seconds(256 * 1024 / 16)}, // unknown: the cap at 16 KiB/s
+        {0, minutes(5)},
+        {1024 * 1024, minutes(5)},
+        {qint64(16) * 1024 * 300, minutes(5)},
+        {qint64(16) * 1024 * 301, seconds(301)},
+        {qint64(100) * 1024 * 1024, seconds(6400)},
+        {qint64(1) << 40, seconds(256 * 1024 / 16)}, // beyond the cap it fails anyway
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(limits.archiveDeadlineFor(c.length), c.deadline) << c.length;
 }
 
 TEST_F(FetcherTest, AbortStopsAtOnceAndLeavesNoFile)
@@ -366,4 +401,44 @@ TEST_F(CheckTimerTest, NoTimerWithoutTheSwitchAndNoRequestWithoutServer)
     minutes(30);
     EXPECT_TRUE(server.requests.isEmpty());
     EXPECT_FALSE(state.UpdateChecked);
+    // A failed check like any other: shown with ShowUpdateError 1, at every attempt.
+    const QString notice =
+        "Kalotrix Update | Es ist ein Fehler aufgetreten: Es ist kein Update-Server eingestellt.";
+    EXPECT_EQ(popUps.shown, QStringList({notice, notice}));
+
+    popUps.shown.clear();
+    settings.Save("ShowUpdateError", "0");
+    check.start(true);
+    minutes(15);
+    EXPECT_TRUE(popUps.shown.isEmpty());
+    EXPECT_FALSE(state.UpdateChecked);
+}
+
+// A server that drips a byte at a time no longer holds the check for ever:
+// the request ends at its deadline, and the next quarter of an hour asks again.
+TEST_F(CheckTimerTest, ADrippingServerFailsByTheDeadlineAndIsAskedAgain)
+{
+    UpdateFetcher::Limits limits;
+    limits.stall = milliseconds(1000);
+    limits.textDeadline = milliseconds(1500);
+    InternetUpdateCheck dripped{
+        {clock, settings, state, popUps, backend, [] { return true; }, limits, kRunning}};
+    server.rules = {{"version.dat", {Mode::Drip, QByteArray(200, '1'), {}, 200}}};
+    dripped.start(true);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < InternetUpdateCheck::MinutesPerCheck; ++i) {
+            clock.advance(60);
+            dripped.Timer5Tick();
+        }
+        QElapsedTimer t;
+        t.start();
+        while (dripped.checking() && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(dripped.checking());
+        EXPECT_EQ(server.requests.size(), round);
+        EXPECT_EQ(popUps.shown.value(round - 1), "Kalotrix Update | Es ist ein Fehler aufgetreten: Der "
+                                                 "Update-Server antwortet nicht (Zeitüberschreitung).");
+        EXPECT_FALSE(state.UpdateChecked);
+    }
 }

@@ -1,5 +1,6 @@
 #include "TestUpdateServer.h"
 
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,6 +8,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
 #include <zlib.h>
 
 namespace {
@@ -131,8 +133,9 @@ void TestUpdateServer::respond(QTcpSocket* socket, const QString& path)
     const QString name = path.section(u'/', -1);
     const Rule rule = rules.value(name);
     QFile file(QDir(m_root).filePath(path.mid(1)));
-    QByteArray body = rule.mode == Mode::Body ? rule.body : QByteArray();
-    bool found = rule.mode == Mode::Body;
+    const bool given = rule.mode == Mode::Body || (rule.mode == Mode::Drip && !rule.body.isEmpty());
+    QByteArray body = given ? rule.body : QByteArray();
+    bool found = given;
     if (!found && !path.contains(QStringLiteral("..")) && file.open(QIODevice::ReadOnly)) {
         body = file.readAll();
         found = true;
@@ -171,6 +174,21 @@ void TestUpdateServer::respond(QTcpSocket* socket, const QString& path)
         return send(ok + length, body.left(body.size() / 4), false);
     case Mode::NoLength:
         return send(ok, body);
+    case Mode::Drip: {
+        send(ok + length, {}, false);
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(rule.dripMs);
+        return;
+    }
     case Mode::Gzip: {
         const QByteArray packed = gzip(body);
         return send(ok + "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(packed.size()) +

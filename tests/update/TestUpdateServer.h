@@ -30,12 +30,14 @@ public:
         RedirectTo,   // 302 to `target`
         NoLength,     // no Content-Length: the end of the connection ends the body
         Gzip,         // Content-Encoding: gzip
+        Drip,         // announces the whole length, sends one byte every `dripMs` (of `body` if given)
     };
     struct Rule
     {
         Mode mode = Mode::Normal;
         QByteArray body;
         QUrl target;
+        int dripMs = 100;
     };
 
     // A CA and a server certificate for 127.0.0.1, made with the openssl
