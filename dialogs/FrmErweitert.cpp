@@ -2,6 +2,8 @@
 
 #include "analysis/FlexBalance.h"
 #include "core/GermanCalendar.h"
+#include "core/PlanHistory.h"
+#include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "core/WeekPlan.h"
 #include "platform/Launcher.h"
@@ -18,9 +20,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <utility>
 
 FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget* parent)
-    : QDialog(parent), m_settings(settings),
+    : QDialog(parent), m_settings(settings), m_today(today),
       m_checkFlexTime(new QCheckBox(QStringLiteral("Gleitzeitkonto führen"))), m_dateFlexStart(new QDateEdit),
       m_textFlexBalance(new QLineEdit), m_spinWarning(new QSpinBox),
       m_checkLegalBreak(new QCheckBox(QStringLiteral("Gesetzliche Mindestpause berücksichtigen (ArbZG §4)")))
@@ -56,14 +59,26 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     auto* flex = new QGroupBox(QStringLiteral("Gleitzeitkonto"));
     auto* flexForm = new QFormLayout(flex);
     m_checkFlexTime->setObjectName(QStringLiteral("CheckGleitzeit"));
-    m_checkFlexTime->setChecked(settings.read(SettingsKeys::FlexTime) != 0);
+    m_checkFlexTime->setChecked(RuleSettings::isOn(settings, SettingsKeys::FlexTime));
+    // Work on a weekend is extra work: switching the balance on proposes Saturday
+    // and Sunday as days off, where they have no hours of their own; the user may change it.
+    const bool saturdayFollows = settings.readText(SettingsKeys::WorkingTimeSa).trimmed().isEmpty();
+    const bool sundayFollows = settings.readText(SettingsKeys::WorkingTimeSo).trimmed().isEmpty();
+    connect(m_checkFlexTime, &QCheckBox::toggled, this, [this, saturdayFollows, sundayFollows](bool on) {
+        if (!on)
+            return;
+        for (const auto& [day, follows] : {std::pair{6, saturdayFollows}, std::pair{7, sundayFollows}}) {
+            if (follows && m_days[day - 1]->text().trimmed().isEmpty())
+                m_daysOff[day - 1]->setChecked(true);
+        }
+    });
     m_dateFlexStart->setObjectName(QStringLiteral("DateGleitzeitBeginn"));
     m_dateFlexStart->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_dateFlexStart->setCalendarPopup(true);
-    const QDate start = settings.readDate(SettingsKeys::FlexTimeStart);
+    const QDate start = RuleSettings::startDate(settings);
     m_dateFlexStart->setDate(start.isValid() ? start : today);
     m_textFlexBalance->setObjectName(QStringLiteral("TextStartsaldo"));
-    m_textFlexBalance->setText(settings.readText(SettingsKeys::FlexTimeBalance));
+    m_textFlexBalance->setText(FlexBalance::text(RuleSettings::startBalance(settings)));
     m_textFlexBalance->setToolTip(QStringLiteral("Zum Beispiel +03:25 oder -01:10"));
     flexForm->addRow(m_checkFlexTime);
     flexForm->addRow(QStringLiteral("Zählen ab:"), m_dateFlexStart);
@@ -75,11 +90,11 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     m_spinWarning->setRange(int(SettingsKeys::WarningMinutes.lo), int(SettingsKeys::WarningMinutes.hi));
     m_spinWarning->setSuffix(QStringLiteral(" Minuten"));
     m_spinWarning->setSpecialValueText(QStringLiteral("aus"));
-    m_spinWarning->setValue(settings.read(SettingsKeys::WarningMinutes));
+    m_spinWarning->setValue(RuleSettings::warningMinutes(settings));
     warningForm->addRow(QStringLiteral("Meldung vor dem Feierabend:"), m_spinWarning);
 
     m_checkLegalBreak->setObjectName(QStringLiteral("CheckGesetzlichePause"));
-    m_checkLegalBreak->setChecked(settings.read(SettingsKeys::LegalBreak) != 0);
+    m_checkLegalBreak->setChecked(RuleSettings::isOn(settings, SettingsKeys::LegalBreak));
     m_checkLegalBreak->setToolTip(QStringLiteral(
         "Über 6 Stunden Arbeit mindestens 30 Minuten Pause, über 9 Stunden mindestens 45 Minuten"));
 
@@ -159,8 +174,11 @@ void FrmErweitert::accept()
         return;
     }
 
+    const WeekPlan before = WeekPlan::read(m_settings);
     for (int day = 1; day <= 7; ++day)
         m_settings.Save(WeekPlan::dayKey(day), entries[day - 1]);
+    // The days before keep the targets they had.
+    PlanHistory::noteChange(m_settings, before, m_today);
     m_settings.SaveSwitch(SettingsKeys::FlexTime, m_checkFlexTime->isChecked());
     m_settings.SaveDate(SettingsKeys::FlexTimeStart, m_dateFlexStart->date());
     m_settings.Save(SettingsKeys::FlexTimeBalance, FlexBalance::text(balance));

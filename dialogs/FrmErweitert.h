@@ -45,6 +45,7 @@ signals:
 
 private:
     SettingsStore& m_settings;
+    QDate m_today;
     std::array<QLineEdit*, 7> m_days{};
     std::array<QCheckBox*, 7> m_daysOff{};
     QCheckBox* m_checkFlexTime;
