@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -26,7 +27,8 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     : QDialog(parent), m_settings(settings), m_today(today),
       m_checkFlexTime(new QCheckBox(QStringLiteral("Gleitzeitkonto führen"))), m_dateFlexStart(new QDateEdit),
       m_textFlexBalance(new QLineEdit), m_spinWarning(new QSpinBox),
-      m_checkLegalBreak(new QCheckBox(QStringLiteral("Gesetzliche Mindestpause berücksichtigen (ArbZG §4)")))
+      m_checkLegalBreak(new QCheckBox(QStringLiteral("Gesetzliche Mindestpause berücksichtigen (ArbZG §4)"))),
+      m_textUpdateServer(new QLineEdit), m_textUpdateKey(new QLineEdit)
 {
     setObjectName(QStringLiteral("FrmErweitert"));
     setWindowTitle(QStringLiteral("Erweiterte Einstellungen"));
@@ -98,6 +100,20 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     m_checkLegalBreak->setToolTip(QStringLiteral(
         "Über 6 Stunden Arbeit mindestens 30 Minuten Pause, über 9 Stunden mindestens 45 Minuten"));
 
+    auto* update = new QGroupBox(QStringLiteral("Internet-Update"));
+    auto* updateForm = new QFormLayout(update);
+    m_textUpdateServer->setObjectName(QStringLiteral("TextUpdateServer"));
+    m_textUpdateServer->setText(settings.readText(SettingsKeys::UpdateServer).trimmed());
+    m_textUpdateServer->setPlaceholderText(QStringLiteral("https://..."));
+    m_textUpdateServer->setToolTip(
+        QStringLiteral("Die Adresse des Update-Servers (UpdateServer); leer: keiner"));
+    m_textUpdateKey->setObjectName(QStringLiteral("TextUpdatePublicKey"));
+    m_textUpdateKey->setText(settings.readText(SettingsKeys::UpdatePublicKey).trimmed());
+    m_textUpdateKey->setToolTip(QStringLiteral("Der öffentliche Schlüssel (Ed25519, Base64), mit dem Updates "
+                                               "signiert sind (UpdatePublicKey); leer: kein Update"));
+    updateForm->addRow(QStringLiteral("Update-Server:"), m_textUpdateServer);
+    updateForm->addRow(QStringLiteral("Schlüssel:"), m_textUpdateKey);
+
     auto* hint = new QLabel(QStringLiteral("Arbeitszeit und Pause des heutigen Tages ändern sich erst am "
                                            "nächsten Arbeitstag."));
     hint->setWordWrap(true);
@@ -108,13 +124,14 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("Hilfe"));
     connect(buttons, &QDialogButtonBox::accepted, this, &FrmErweitert::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FrmErweitert::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { Launcher::openHelp(HelpTopic); });
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { Launcher::showHelp(HelpTopic, this); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(days);
     layout->addWidget(flex);
     layout->addWidget(warning);
     layout->addWidget(m_checkLegalBreak);
+    layout->addWidget(update);
     layout->addWidget(hint);
     layout->addWidget(buttons);
 }
@@ -174,6 +191,23 @@ void FrmErweitert::accept()
         return;
     }
 
+    const QString server = m_textUpdateServer->text().trimmed();
+    if (!isServerAddress(server)) {
+        QMessageBox::warning(this, QStringLiteral("Kalotrix"),
+                             QStringLiteral("Der Update-Server ist keine Adresse wie https://server.de. "
+                                            "Lassen Sie das Feld leer, wenn Sie keinen Server nutzen."));
+        m_textUpdateServer->setFocus();
+        return;
+    }
+    const QString key = m_textUpdateKey->text().trimmed();
+    if (!isPublicKey(key)) {
+        QMessageBox::warning(this, QStringLiteral("Kalotrix"),
+                             QStringLiteral("Der Schlüssel ist kein öffentlicher Ed25519-Schlüssel in Base64 "
+                                            "(44 Zeichen). Leer nimmt Kalotrix kein Update an."));
+        m_textUpdateKey->setFocus();
+        return;
+    }
+
     const WeekPlan before = WeekPlan::read(m_settings);
     for (int day = 1; day <= 7; ++day)
         m_settings.Save(WeekPlan::dayKey(day), entries[day - 1]);
@@ -184,6 +218,29 @@ void FrmErweitert::accept()
     m_settings.Save(SettingsKeys::FlexTimeBalance, FlexBalance::text(balance));
     m_settings.SaveInt(SettingsKeys::WarningMinutes, m_spinWarning->value());
     m_settings.SaveSwitch(SettingsKeys::LegalBreak, m_checkLegalBreak->isChecked());
+    m_settings.Save(SettingsKeys::UpdateServer, server);
+    m_settings.Save(SettingsKeys::UpdatePublicKey, key);
     emit saved();
     QDialog::accept();
+}
+
+bool FrmErweitert::isServerAddress(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    // The update asks below this address by http or https only.
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) &&
+           !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment();
+}
+
+bool FrmErweitert::isPublicKey(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    // The signature check takes exactly 32 bytes in strict base64.
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && decoded.decoded.size() == 32;
 }

@@ -162,7 +162,7 @@ FrmInput::FrmInput(const Services& services, Opening opening, QWidget* parent)
     m_mnuPopUp.setObjectName(QStringLiteral("MnuPopUp"));
     QAction* help = m_mnuPopUp.addAction(QStringLiteral("Hilfe"));
     help->setObjectName(QStringLiteral("MnuHilfe"));
-    connect(help, &QAction::triggered, this, [] { Launcher::openHelp(HelpTopic); });
+    connect(help, &QAction::triggered, this, [this] { Launcher::showHelp(HelpTopic, this); });
 
     // The working time without the break, as the wizard stored it last.
     int hours = 8;

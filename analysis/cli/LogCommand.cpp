@@ -101,7 +101,7 @@ Outcome select(DaySelection& selection, const CommandLine::Selection& s, const Q
 bool LogCommand::needsGui(const QStringList& arguments)
 {
     CommandLine line;
-    return CommandLine::parse(arguments, line).isEmpty() && !line.help &&
+    return CommandLine::parse(arguments, line).isEmpty() && !line.help && !line.version &&
            (line.command == CommandLine::Command::Report || line.command == CommandLine::Command::Chart);
 }
 
@@ -153,6 +153,14 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
     if (!bad.isEmpty()) {
         err << bad << Qt::endl << QStringLiteral("Hilfe: kalotrix-log --help") << Qt::endl;
         return kFailed;
+    }
+    if (line.version) {
+        out << QStringLiteral("kalotrix-log %1.%2.%3\n")
+                   .arg(KALOTRIX_VERSION_MAJOR)
+                   .arg(KALOTRIX_VERSION_MINOR)
+                   .arg(KALOTRIX_VERSION_PATCH);
+        out.flush();
+        return kOk;
     }
     if (line.help) {
         out << CommandLine::usage();
@@ -209,6 +217,7 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
 
     ConsoleMessages messages(err);
     DaySelection selection(table, pauseMinutes);
+    selection.setLegalBreak(legalBreak);
     for (const CommandLine::Selection& s : line.selections) {
         if (s.kind == CommandLine::Selection::Kind::LastWeek && !loaded.lastWeekEnabled)
             return failWith(QStringLiteral("Die letzte Arbeitswoche lässt sich nur in der Logdatei des "

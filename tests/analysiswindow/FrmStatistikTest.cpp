@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -32,6 +33,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
 
 using analysis_test::day;
 using Answer = AnalysisDialogs::Answer;
@@ -894,4 +896,27 @@ TEST(QtAnalysisDialogsTest, LineBreaksOfTheTextsBecomeOneEach)
 {
     // CR LF, LF CR and a lone CR each break a line once.
     EXPECT_EQ(QtAnalysisDialogs::displayText("a\r\nb\n\r\rc\rd"), "a\nb\n\nc\nd");
+}
+
+TEST_F(FrmStatistikTest, HelpWithoutABrowserSaysSoAndNamesThePage)
+{
+    open(weekLog());
+    // Neither a browser nor xdg-open can be found.
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", "");
+    qunsetenv("BROWSER");
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    item("MnuHilfe")->trigger();
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+    EXPECT_TRUE(shown.contains("xdg-open")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("/topic-30.html")) << shown.toStdString();
 }
