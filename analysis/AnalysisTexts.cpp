@@ -61,13 +61,19 @@ QString allDaysFaultyWarning(int count, const QString& path, const QString& faul
            path + QStringLiteral("\r\n\r\n") + faultyList;
 }
 
-QString notEnoughDataQuestion(const QString& path)
+QString dataFolder(const QString& dataDir)
+{
+    return dataDir.isEmpty() ? QStringLiteral("im Datenordner von Kalotrix")
+                             : QStringLiteral("im Datenordner von Kalotrix (") + dataDir + u')';
+}
+
+QString notEnoughDataQuestion(const QString& path, const QString& dataDir)
 {
     return QStringLiteral("In der Logdatei '") + fileName(path) +
            QStringLiteral("' sind nicht genügend Daten für eine Analyse gespeichert, es wird mindestens\n"
                           "ein abgeschlossener Tag benötigt. Möchten Sie eine andere Logdatei öffnen?\n\r\r"
-                          "Hinweis: Zum Testen der Funktion öffnen Sie bitte die Datei 'kalotrix.test' im "
-                          "Programmverzeichnis.");
+                          "Hinweis: Zum Testen der Funktion öffnen Sie bitte die Datei 'kalotrix.test' ") +
+           dataFolder(dataDir) + u'.';
 }
 
 QString notEnoughData(const QString& path)

@@ -16,7 +16,9 @@ QString fileUnreadable(const QString& path);
 QString readError(const QString& description);
 QString faultyDaysWarning(int count, const QString& path, const QString& faultyList);
 QString allDaysFaultyWarning(int count, const QString& path, const QString& faultyList);
-QString notEnoughDataQuestion(const QString& path);
+// "im Datenordner von Kalotrix (/home/...)", where the logs and the sample log lie.
+QString dataFolder(const QString& dataDir);
+QString notEnoughDataQuestion(const QString& path, const QString& dataDir = {});
 // The same without the question, for the terminal.
 QString notEnoughData(const QString& path);
 

@@ -25,7 +25,7 @@ ChartData ChartData::compute(const DayTable& table, const QDate& today, const Ru
         const int presence = day->worked.minutesOfDay();
         const int net = std::max(
             0, presence - LegalBreak::deducted(presence, rules.pauseMinutes, day->noBreak, rules.legalBreak));
-        const int target = rules.plan.targetMinutes(day->date.dayOfWeek(), rules.pauseMinutes);
+        const int target = rules.plan.targetMinutes(day->date, rules.pauseMinutes);
         balance += net - target;
         data.days.append({day->date, day->begin.minutesOfDay(), day->end.minutesOfDay(), balance});
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WeekPlan.h"
+#include "core/PlanHistory.h"
 
 #include <QDate>
 #include <QList>
@@ -17,7 +17,7 @@ struct ChartData
         int pauseMinutes = 0;
         bool legalBreak = false;
         bool flexTime = false; // the balance view is offered
-        WeekPlan plan;
+        PlanHistory plan;
     };
 
     struct Week

@@ -4,6 +4,7 @@
 #include "analysis/DayLine.h"
 #include "analysis/DayTable.h"
 #include "core/GermanCalendar.h"
+#include "core/LegalBreak.h"
 #include "core/MessageService.h"
 
 Outcome DaySelection::apply(const QList<bool>& wanted)
@@ -62,7 +63,11 @@ Outcome DaySelection::CheckArbeitszeit(int range)
     QList<bool> wanted(m_table.count());
     for (int i = 0; i < m_table.count(); ++i) {
         const DayRecord& day = m_table.day(i);
-        const int net = netMinutes(day.worked, day.noBreak, m_pauseMinutes);
+        int net = netMinutes(day.worked, day.noBreak, m_pauseMinutes);
+        if (m_legalBreak && net != NotATime) {
+            const int presence = day.worked.minutesOfDay();
+            net = presence - LegalBreak::deducted(presence, m_pauseMinutes, day.noBreak, true);
+        }
         if (net == NotATime)
             return Outcome::failed(AnalysisTexts::commandError(AnalysisTexts::notATimeOfDay(
                 QStringLiteral("Die Arbeitszeit"), day.worked.text(), DayLine::dateText(day.date))));

@@ -41,6 +41,10 @@ public:
     {
     }
 
+    // With the legal rule the ranges judge a day by the net time the statistics
+    // show: at least the legal minimum is deducted.
+    void setLegalBreak(bool on) { m_legalBreak = on; }
+
     // "Alles auswählen" (true), "Alles abwählen" (false).
     Outcome CheckAll(bool checked);
     // Month 1..12 of the line's date.
@@ -67,5 +71,6 @@ private:
 
     DayTable& m_table;
     int m_pauseMinutes;
+    bool m_legalBreak = false;
     AnalysisProgress& m_progress;
 };

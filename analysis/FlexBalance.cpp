@@ -5,6 +5,8 @@
 #include "core/Clock.h"
 #include "core/GermanCalendar.h"
 #include "core/LegalBreak.h"
+#include "core/PlanHistory.h"
+#include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "timelog/DayRecord.h"
 
@@ -16,13 +18,11 @@
 FlexBalance::Rules FlexBalance::read(const SettingsStore& settings)
 {
     Rules r;
-    r.plan = WeekPlan::read(settings);
+    r.plan = PlanHistory::read(settings);
     r.pauseMinutes = settings.read(SettingsKeys::Pause);
-    r.legalBreak = settings.read(SettingsKeys::LegalBreak) != 0;
-    r.from = settings.readDate(SettingsKeys::FlexTimeStart);
-    // An unreadable starting balance counts as none; the dialog only stores readable ones.
-    if (!parse(settings.readText(SettingsKeys::FlexTimeBalance), &r.startMinutes))
-        r.startMinutes = 0;
+    r.legalBreak = RuleSettings::isOn(settings, SettingsKeys::LegalBreak);
+    r.from = RuleSettings::startDate(settings);
+    r.startMinutes = RuleSettings::startBalance(settings);
     return r;
 }
 
@@ -31,7 +31,7 @@ qint64 FlexBalance::dayMinutes(const DayRecord& day, const Rules& rules)
     const int presence = day.worked.minutesOfDay();
     const int net = std::max(
         0, presence - LegalBreak::deducted(presence, rules.pauseMinutes, day.noBreak, rules.legalBreak));
-    return net - rules.plan.targetMinutes(day.date.dayOfWeek(), rules.pauseMinutes);
+    return net - rules.plan.targetMinutes(day.date, rules.pauseMinutes);
 }
 
 FlexBalance::Result FlexBalance::compute(const QStringList& files, const Rules& rules, const Clock& clock)
@@ -42,7 +42,17 @@ FlexBalance::Result FlexBalance::compute(const QStringList& files, const Rules& 
     const auto counts = [&](const QDate& date) {
         return date.isValid() && date < today && (!rules.from.isValid() || date >= rules.from);
     };
-    QSet<QDate> seen; // a day found in two files counts once
+    // A day found in two files counts once; it is faulty only when no file holds a valid entry
+    // for it, and each faulty day is named once.
+    QSet<QDate> counted;
+    QList<QPair<QDate, QString>> faulty; // in the order found; an invalid date: a name without one
+    const auto noteFaulty = [&](const QDate& date, const QString& name) {
+        for (const auto& f : faulty) {
+            if (date.isValid() ? f.first == date : f.second == name)
+                return;
+        }
+        faulty.append({date, name});
+    };
     for (const QString& file : files) {
         DayTable table;
         const LoadResult loaded = LogReader(clock).LoadData(file, false, table);
@@ -60,20 +70,24 @@ FlexBalance::Result FlexBalance::compute(const QStringList& files, const Rules& 
                 date = GermanCalendar::parseShortDate(name);
             // A section without a readable date may belong to any day: it is named in any case.
             if (!date.isValid() || counts(date))
-                result.faultyDays.append(name);
+                noteFaulty(date, name);
         }
         for (int i = 0; i < table.count(); ++i) {
             const DayRecord& day = table.day(i);
-            if (!counts(day.date) || seen.contains(day.date))
+            if (!counts(day.date) || counted.contains(day.date))
                 continue;
-            seen.insert(day.date);
             if (day.worked.minutesOfDay() < 0) {
-                result.faultyDays.append(GermanCalendar::formatDate(day.date));
+                noteFaulty(day.date, GermanCalendar::formatDate(day.date));
                 continue;
             }
+            counted.insert(day.date);
             result.minutes += dayMinutes(day, rules);
             ++result.countedDays;
         }
+    }
+    for (const auto& f : faulty) {
+        if (!f.first.isValid() || !counted.contains(f.first))
+            result.faultyDays.append(f.second);
     }
     return result;
 }
@@ -92,7 +106,7 @@ QStringList FlexBalance::yearFiles(const QString& dataDir, const QDate& from, co
 
 QString FlexBalance::clockLine(const SettingsStore& settings, const Clock& clock, const QString& dataDir)
 {
-    if (settings.read(SettingsKeys::FlexTime) == 0)
+    if (!RuleSettings::isOn(settings, SettingsKeys::FlexTime))
         return {};
     const Rules rules = read(settings);
     const Result result = compute(yearFiles(dataDir, rules.from, clock.today()), rules, clock);
@@ -114,23 +128,5 @@ QString FlexBalance::text(qint64 minutes)
 
 bool FlexBalance::parse(const QString& text, qint64* minutes)
 {
-    QString t = text.trimmed();
-    bool negative = false;
-    if (t.startsWith(u'+') || t.startsWith(u'-')) {
-        negative = t.startsWith(u'-');
-        t = t.mid(1);
-    }
-    const qsizetype colon = t.indexOf(u':');
-    if (colon < 1 || t.size() - colon != 3)
-        return false;
-    for (int i = 0; i < t.size(); ++i) {
-        if (i != colon && !t.at(i).isDigit())
-            return false;
-    }
-    const qint64 hours = t.left(colon).toLongLong();
-    const qint64 mins = t.mid(colon + 1).toLongLong();
-    if (colon > 5 || mins > 59)
-        return false;
-    *minutes = (negative ? -1 : 1) * (hours * 60 + mins);
-    return true;
+    return RuleSettings::parseBalance(text, minutes);
 }

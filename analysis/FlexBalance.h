@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WeekPlan.h"
+#include "core/PlanHistory.h"
 
 #include <QDate>
 #include <QString>
@@ -19,7 +19,7 @@ class FlexBalance
 public:
     struct Rules
     {
-        WeekPlan plan;
+        PlanHistory plan;
         int pauseMinutes = 0;
         bool legalBreak = false;
         QDate from;              // invalid: every day of the files

@@ -114,19 +114,22 @@ Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate
             const int deducted = LegalBreak::deducted(presence, pause, day->noBreak, rules.legalBreak);
             const int net = std::max(0, presence - deducted);
             if (rules.legalBreak) {
-                total -= presence - net;
+                // The whole break, as without the rule: the legal minimum only ever adds to it.
+                total -= deducted;
                 if (net > LegalBreak::LongDayMinutes) {
                     ++longDays;
                     s.LongDayDates.append(GermanCalendar::formatDate(day->date));
                 }
             }
-            flex += net - rules.plan.targetMinutes(day->date.dayOfWeek(), pauseMinutes);
+            flex += net - rules.plan.targetMinutes(day->date, pauseMinutes);
         }
         s.showFlexTime = rules.flexTime;
         s.FlexTime = FlexBalance::text(flex);
         s.showLongDays = rules.legalBreak;
         s.LongDays = QString::number(longDays) + QStringLiteral(" Tage");
     }
+    // A total below zero is no working time: only short days with a long break get there.
+    total = std::max<qint64>(0, total);
     s.TotalMinutes = qint32(total);
     s.ATage = QString::number(s.CountedDays) + QStringLiteral(" Tage");
     s.AZeit = hoursText(total);

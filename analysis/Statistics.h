@@ -2,7 +2,7 @@
 
 #include "analysis/DayEntry.h"
 #include "analysis/Outcome.h"
-#include "core/WeekPlan.h"
+#include "core/PlanHistory.h"
 
 #include <QDate>
 #include <QList>
@@ -16,7 +16,7 @@ struct StatisticsRules
 {
     bool legalBreak = false; // each day's break at least the legal minimum
     bool flexTime = false;   // a "Gleitzeit:" line against the weekday plan
-    WeekPlan plan;
+    PlanHistory plan;
 };
 
 // The statistics of the checked days: the texts of the six value labels of the

@@ -35,10 +35,13 @@ public:
     virtual SaveChoice saveFile(QWidget* owner, const QString& title, const QString& proposedPath,
                                 const QStringList& filters) = 0;
 
-    // The save dialog, asking before an existing file is replaced; No shows the
-    // dialog again. `defaultSuffix`, when given, is added to a name without one.
+    // The save dialog, asking before an existing file is replaced; No, and a name
+    // with wildcards, show the dialog again. `defaultSuffix`, when given, is added to a name without one.
     SaveChoice saveFileAskingOverwrite(QWidget* owner, const QString& title, const QString& proposedPath,
                                        const QStringList& filters, const QString& defaultSuffix = {});
 
     static QString overwriteQuestion(const QString& path);
+    // Whether the file name holds * ? [ ]: such a name is refused, and the dialog shown again.
+    static bool hasWildcard(const QString& path);
+    static QString wildcardName(const QString& path);
 };

@@ -1,11 +1,12 @@
 #include "analysiswindow/FrmFehler.h"
 
+#include "analysis/AnalysisTexts.h"
+#include "analysis/WorkTimeCheck.h"
 #include "analysiswindow/AnalysisDialogs.h"
 #include "analysiswindow/AnalysisFonts.h"
-#include "analysis/WorkTimeCheck.h"
-#include "widgets/ProgramIcon.h"
 #include "platform/AppPaths.h"
 #include "platform/WindowHints.h"
+#include "widgets/ProgramIcon.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -30,8 +31,9 @@ FrmFehler::FrmFehler(AnalysisDialogs& dialogs, Contents contents, bool onTop, QW
       m_lblFehler(
           new QLabel(QStringLiteral("Die in der Tabelle aufgeführten Daten sind fehlerhaft. Sie können "
                                     "die Arbeitszeiten korrigieren, indem Sie die Taste 'Korrigieren' "
-                                    "betätigen und die neue Logdatei im Programmverzeichnis von Kalotrix "
-                                    "speichern. Tage mit Ende vor Beginn bleiben unverändert."),
+                                    "betätigen und die neue Logdatei ") +
+                         AnalysisTexts::dataFolder(m_contents.dataDir) +
+                         QStringLiteral(" speichern. Tage mit Ende vor Beginn bleiben unverändert."),
                      this)),
       m_txtFehler(new QPlainTextEdit(this)),
       m_label1(new QLabel(
@@ -91,10 +93,14 @@ FrmFehler::FrmFehler(AnalysisDialogs& dialogs, Contents contents, bool onTop, QW
 
 void FrmFehler::CmdFixClick()
 {
-    const QString proposal = AppPaths::join(m_contents.dataDir, QFileInfo(m_contents.logFile).fileName());
-    const AnalysisDialogs::SaveChoice choice =
-        m_dialogs.saveFileAskingOverwrite(this, QStringLiteral("Logdatei speichern"), proposal,
-                                          {QStringLiteral("Kalotrix Logdateien (kalotrix.20?\?)")});
+    // The corrected file's own name, and a filter of exactly that name: a save dialog
+    // swaps the proposed name's suffix for the filter's, and "20??" is no name to write.
+    const QFileInfo log(m_contents.logFile);
+    const QString proposal =
+        log.isAbsolute() ? log.filePath() : AppPaths::join(m_contents.dataDir, log.fileName());
+    const AnalysisDialogs::SaveChoice choice = m_dialogs.saveFileAskingOverwrite(
+        this, QStringLiteral("Logdatei speichern"), proposal,
+        {QStringLiteral("Kalotrix Logdatei (%1)").arg(log.fileName()), QStringLiteral("Alle Dateien (*)")});
     if (choice.path.isEmpty())
         return;
     const Outcome saved = WorkTimeCheck::save(choice.path, m_contents.CorrectedLog);

@@ -552,6 +552,7 @@ void FrmStatistik::runSelection(const std::function<Outcome(DaySelection&)>& com
     EnableButtons(false);
     m_busy = true;
     DaySelection selection(m_table, m_pauseMinutes, m_progress);
+    selection.setLegalBreak(m_rules.legalBreak);
     const Outcome outcome = command(selection);
     if (m_closing)
         return;
@@ -627,7 +628,7 @@ void FrmStatistik::MnuDiagrammClick()
 
 void FrmStatistik::MnuHilfeClick()
 {
-    Launcher::openHelp(30);
+    Launcher::showHelp(30, this);
 }
 
 void FrmStatistik::warn(const QString& text)

@@ -8,6 +8,8 @@
 #include "analysiswindow/FrmProgress.h"
 #include "analysiswindow/FrmStatistik.h"
 #include "analysiswindow/FrmStatistikRunning.h"
+#include "core/PlanHistory.h"
+#include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
 #include "widgets/XProgBar.h"
@@ -24,9 +26,9 @@ void FrmStatistik::Load()
     m_s.AnalysisOpen = 1;
     m_pauseMinutes = AnalysisSettings::read(m_s.settings).PauseMinutes;
     // Fixed for the life of the window, as the break is.
-    m_rules.legalBreak = m_s.settings.read(SettingsKeys::LegalBreak) != 0;
-    m_rules.flexTime = m_s.settings.read(SettingsKeys::FlexTime) != 0;
-    m_rules.plan = WeekPlan::read(m_s.settings);
+    m_rules.legalBreak = RuleSettings::isOn(m_s.settings, SettingsKeys::LegalBreak);
+    m_rules.flexTime = RuleSettings::isOn(m_s.settings, SettingsKeys::FlexTime);
+    m_rules.plan = PlanHistory::read(m_s.settings);
     m_extraRows = (m_rules.flexTime ? 1 : 0) + (m_rules.legalBreak ? 1 : 0);
     resizeEvent(nullptr);
     fillPrinters();
@@ -156,7 +158,8 @@ bool FrmStatistik::LoadData()
         case LoadResult::Status::NoData:
             if (m_frmProgress)
                 m_frmProgress->hide();
-            if (chooseAnotherFile(result.message, AnalysisDialogs::Icon::Information))
+            if (chooseAnotherFile(AnalysisTexts::notEnoughDataQuestion(path, m_s.dataDir),
+                                  AnalysisDialogs::Icon::Information))
                 continue;
             break;
         case LoadResult::Status::Aborted:

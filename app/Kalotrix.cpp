@@ -9,6 +9,8 @@
 #include "clock/TrayIcon.h"
 #include "core/ClockTick.h"
 #include "core/GermanCalendar.h"
+#include "core/PlanHistory.h"
+#include "core/RuleSettings.h"
 #include "core/SettingsKeys.h"
 #include "dialogs/FrmConfig.h"
 #include "dialogs/FrmErweitert.h"
@@ -208,8 +210,9 @@ bool Kalotrix::Load()
     m_log.WriteLogEntry();
     m_settings.SaveSwitch(SettingsKeys::ErrorCheck, false);
 
-    st.WarningMinutes = m_settings.read(SettingsKeys::WarningMinutes);
+    st.WarningMinutes = RuleSettings::warningMinutes(m_settings);
     refreshFlexTime();
+    noticeUnreadableSettings();
     m_tick = std::make_unique<ClockTick>(ClockTick::Services{m_clock, m_settings, m_state, m_model, m_log,
                                                              *m_popUps, m_sound, *m_main, m_options.dataDir});
     // Yesterday is finished now: the balance takes it.
@@ -355,9 +358,26 @@ void Kalotrix::showAdvancedSettings()
 
 void Kalotrix::applyAdvancedSettings()
 {
-    m_state.WarningMinutes = m_settings.read(SettingsKeys::WarningMinutes);
+    m_state.WarningMinutes = RuleSettings::warningMinutes(m_settings);
     m_model.updateDayOff(m_clock.today());
     refreshFlexTime();
+    noticeUnreadableSettings();
+}
+
+void Kalotrix::noticeUnreadableSettings()
+{
+    QStringList fresh;
+    QStringList all = RuleSettings::check(m_settings);
+    PlanHistory::read(m_settings, &all);
+    for (const QString& line : all) {
+        if (!m_settingWarnings.contains(line))
+            fresh.append(line);
+    }
+    if (fresh.isEmpty())
+        return;
+    // Each unreadable value is named once per run, not at every change of the settings.
+    m_settingWarnings.append(fresh);
+    m_popUps->ShowPopUp(QStringLiteral("Einstellungen nicht lesbar"), fresh.join(u'\n'), 0, false);
 }
 
 void Kalotrix::refreshFlexTime()

@@ -19,6 +19,7 @@
 #include <memory>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 class AnalysisDialogs;
 class ClockSkin;
@@ -115,6 +116,8 @@ public:
     void applyAdvancedSettings();
     // The flextime line of the menu and the tray, from the logs of every year counted.
     void refreshFlexTime();
+    // A notice naming settings of the opt-in rules that cannot be read.
+    void noticeUnreadableSettings();
     // "Skin...", not modal; the entry is disabled while the gallery is open.
     void showSkinGallery();
     // "Update (Internet)..." and a click on the update notice, not modal.
@@ -154,6 +157,7 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<SplashNotice> m_splash;
     std::unique_ptr<PopUpManager> m_popUps;
+    QStringList m_settingWarnings; // already named in a notice
     std::unique_ptr<FrmMain> m_main;
     std::unique_ptr<ClockTick> m_tick;
     std::unique_ptr<TrayIcon> m_tray;

@@ -150,16 +150,20 @@ void drawCategoryLabels(QPainter& painter, const QRectF& plot, const QList<doubl
     double widest = 0;
     for (const QString& t : texts)
         widest = std::max(widest, small.horizontalAdvance(t));
-    int every = 1;
-    if (xs.size() > 1) {
-        const double gap = (xs.last() - xs.first()) / (xs.size() - 1);
-        if (gap > 0)
-            every = std::max(1, int(std::ceil((widest + 8 * u) / gap)));
-    }
-    for (int i = 0; i < xs.size(); i += every)
+    // By the distance to the last label drawn: days lie by date, not evenly, and
+    // the weeks' even steps give every n-th label as before.
+    const double room = widest + 8 * u;
+    double last = 0;
+    bool any = false;
+    for (int i = 0; i < xs.size(); ++i) {
+        if (any && xs.at(i) - last < room - 1e-6 * u)
+            continue;
         painter.drawText(QPointF(xs.at(i) - small.horizontalAdvance(texts.at(i)) / 2,
                                  plot.bottom() + 5 * u + small.ascent()),
                          texts.at(i));
+        last = xs.at(i);
+        any = true;
+    }
 }
 
 void drawMessage(QPainter& painter, const QRectF& area, const QString& text)

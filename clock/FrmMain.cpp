@@ -151,11 +151,14 @@ void FrmMain::buildMenu()
     m_mnuName->menuAction()->setObjectName(QStringLiteral("MnuName"));
     connect(addAction(m_mnuName, QStringLiteral("MnuInfo"), QStringLiteral("Über Kalotrix...")),
             &QAction::triggered, this, [this] {
+                // A text wider than the title, so that the box does not cut "Über Kalotrix".
                 QMessageBox::information(this, QStringLiteral("Über Kalotrix"),
-                                         QStringLiteral("Kalotrix ") + versionText());
+                                         QStringLiteral("Kalotrix ") + versionText() +
+                                             QStringLiteral("\n\nDie Uhr, die bis zum Feierabend zählt.\n"
+                                                            "Lizenz: GNU GPL 3 oder später"));
             });
     connect(addAction(m_mnuName, QStringLiteral("MnuHilfe"), QStringLiteral("Hilfe...")), &QAction::triggered,
-            this, [] { Launcher::openHelp(10); });
+            this, [this] { Launcher::showHelp(10, this); });
     m_mnuName->addSeparator()->setObjectName(QStringLiteral("MnuTrenn1"));
     connect(addAction(m_mnuName, QStringLiteral("MnuHomepage"), QStringLiteral("Homepage")),
             &QAction::triggered, this,
@@ -178,8 +181,8 @@ void FrmMain::buildMenu()
                 emit analysisRequested();
             });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn4"));
-    connect(addAction(&m_mnuPopup, QStringLiteral("MnuWallpaper"), QStringLiteral("Skin...")), &QAction::triggered,
-            this, &FrmMain::skinGalleryRequested);
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuWallpaper"), QStringLiteral("Skin...")),
+            &QAction::triggered, this, &FrmMain::skinGalleryRequested);
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuSchriftfarbe"), QStringLiteral("Schriftfarbe...")),
             &QAction::triggered, this, &FrmMain::MnuSchriftfarbe);
     m_mnuFenster = m_mnuPopup.addMenu(QStringLiteral("Fensterform"));
@@ -206,19 +209,22 @@ void FrmMain::buildMenu()
         &QAction::triggered, this, [this] { m_s.autostart.toggle(); });
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuOnTop"), QStringLiteral("Immer im Vordergrund"), true),
             &QAction::triggered, this, &FrmMain::MnuOnTop);
-    connect(addAction(&m_mnuPopup, QStringLiteral("MnuMeldung"), QStringLiteral("Meldung bei Feierabend"), true),
-            &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Meldung, m_s.state.Meldung); });
-    connect(addAction(&m_mnuPopup, QStringLiteral("MnuSignal"), QStringLiteral("Signalton bei Feierabend"), true),
-            &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Signal, m_s.state.Signal); });
-    connect(addAction(&m_mnuPopup, QStringLiteral("MnuDesktopWP"), QStringLiteral("Hintergrundbild bei Feierabend"),
-                      true),
+    connect(
+        addAction(&m_mnuPopup, QStringLiteral("MnuMeldung"), QStringLiteral("Meldung bei Feierabend"), true),
+        &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Meldung, m_s.state.Meldung); });
+    connect(
+        addAction(&m_mnuPopup, QStringLiteral("MnuSignal"), QStringLiteral("Signalton bei Feierabend"), true),
+        &QAction::triggered, this, [this] { MnuToggle(SettingsKeys::Signal, m_s.state.Signal); });
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuDesktopWP"),
+                      QStringLiteral("Hintergrundbild bei Feierabend"), true),
             &QAction::triggered, this, &FrmMain::desktopWallpaperMenuTriggered);
     // The program wires the update switches; the local one shows only when
     // start-up finds the update folder.
-    addAction(&m_mnuPopup, QStringLiteral("MnuAutoUpdate"), QStringLiteral("Automatisches Update (lokal)"), true)
+    addAction(&m_mnuPopup, QStringLiteral("MnuAutoUpdate"), QStringLiteral("Automatisches Update (lokal)"),
+              true)
         ->setVisible(false);
-    addAction(&m_mnuPopup, QStringLiteral("MnuAutoInternetUpdate"), QStringLiteral("Automatisches Update (Internet)"),
-              true);
+    addAction(&m_mnuPopup, QStringLiteral("MnuAutoInternetUpdate"),
+              QStringLiteral("Automatisches Update (Internet)"), true);
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn7"));
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuBeenden"), QStringLiteral("Beenden")),
             &QAction::triggered, this, &FrmMain::quitRequested);

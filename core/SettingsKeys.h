@@ -1,19 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <QString>
 
-#include <cstdint>
-
 // The type of a setting's text and how its readers convert it.
-enum class SettingType {
-    Text,   // as stored
-    Byte,   // 0..255; switches are 0/1
-    Int16,  // -32768..32767
-    Int32,  // 32-bit
-    Range,  // limited to [lo, hi]
-    Bool,   // "true"/"false"
-    Date,   // dd.MM.yyyy; missing means an impossible date
-    Time,   // HH:mm:ss; the reader brings the default (usually now)
+enum class SettingType
+{
+    Text,  // as stored
+    Byte,  // 0..255; switches are 0/1
+    Int16, // -32768..32767
+    Int32, // 32-bit
+    Range, // limited to [lo, hi]
+    Bool,  // "true"/"false"
+    Date,  // dd.MM.yyyy; missing means an impossible date
+    Time,  // HH:mm:ss; the reader brings the default (usually now)
 };
 
 // One key of the settings store: its name, its type, the default a reader gets
@@ -22,8 +22,8 @@ struct SettingKey
 {
     const char* name;
     SettingType type;
-    std::int64_t def = 0;         // numbers and switches; Bool: 0 or 1
-    const char* text = "";        // the default of a Text key
+    std::int64_t def = 0;  // numbers and switches; Bool: 0 or 1
+    const char* text = ""; // the default of a Text key
     std::int64_t lo = 0;
     std::int64_t hi = 0;
 
@@ -38,17 +38,17 @@ namespace SettingsKeys {
 using T = SettingType;
 
 // The working day
-inline constexpr SettingKey WorkingTime{"WorkingTime", T::Text, 0, "0"};       // hhmm with the break; "0" = none
+inline constexpr SettingKey WorkingTime{"WorkingTime", T::Text, 0, "0"}; // hhmm with the break; "0" = none
 inline constexpr SettingKey WorkingTimeBackup{"WorkingTimeBackup", T::Text, 0, "0"}; // without the break
-inline constexpr SettingKey Pause{"Pause", T::Range, 0, "", 0, 99};            // minutes
-inline constexpr SettingKey AWrite{"AWrite", T::Date};                          // day of the last plan
+inline constexpr SettingKey Pause{"Pause", T::Range, 0, "", 0, 99};                  // minutes
+inline constexpr SettingKey AWrite{"AWrite", T::Date};                               // day of the last plan
 inline constexpr SettingKey AbStunden{"AbStunden", T::Range, 9, "", 0, 23};
 inline constexpr SettingKey AbMinuten{"AbMinuten", T::Range, 30, "", 0, 59};
 inline constexpr SettingKey AeStunden{"AeStunden", T::Range, 18, "", 0, 24};
 inline constexpr SettingKey AeMinuten{"AeMinuten", T::Range, 30, "", 0, 59};
-inline constexpr SettingKey AeModified{"AeModified", T::Int16, 0};             // minutes "Heute keine Pause" moved
+inline constexpr SettingKey AeModified{"AeModified", T::Int16, 0}; // minutes "Heute keine Pause" moved
 inline constexpr SettingKey NoBreak{"NoBreak", T::Byte, 0};
-inline constexpr SettingKey LastWorkDay{"LastWorkDay", T::Range, 5, "", 1, 7};  // Monday = 1
+inline constexpr SettingKey LastWorkDay{"LastWorkDay", T::Range, 5, "", 1, 7}; // Monday = 1
 
 // Opt-in rules beyond the plain working day; off or empty, nothing changes.
 // A weekday's own working time in the WorkingTime form: empty = as WorkingTime, "0000" = no working day.
@@ -59,6 +59,9 @@ inline constexpr SettingKey WorkingTimeDo{"WorkingTimeDo", T::Text, 0, ""};
 inline constexpr SettingKey WorkingTimeFr{"WorkingTimeFr", T::Text, 0, ""};
 inline constexpr SettingKey WorkingTimeSa{"WorkingTimeSa", T::Text, 0, ""};
 inline constexpr SettingKey WorkingTimeSo{"WorkingTimeSo", T::Text, 0, ""};
+// The week plans in force before earlier changes: "dd.MM.yyyy=hhmm,...;..." (seven weekdays),
+// each valid up to the day before its date; none: every day has today's plan.
+inline constexpr SettingKey PlanHistory{"PlanHistory", T::Text, 0, ""};
 inline constexpr SettingKey FlexTime{"FlexTime", T::Byte, 0};        // keep a flextime balance
 inline constexpr SettingKey FlexTimeStart{"FlexTimeStart", T::Date}; // first day counted; none = all
 inline constexpr SettingKey FlexTimeBalance{"FlexTimeBalance", T::Text, 0,
@@ -69,24 +72,24 @@ inline constexpr SettingKey LegalBreak{"LegalBreak", T::Byte, 0}; // at least th
 
 // The log
 inline constexpr SettingKey LogMode{"LogMode", T::Byte, 0};
-inline constexpr SettingKey LWrite{"LWrite", T::Date};                          // day the log's Beginn was written
+inline constexpr SettingKey LWrite{"LWrite", T::Date}; // day the log's Beginn was written
 inline constexpr SettingKey ABeginn{"ABeginn", T::Time};
-inline constexpr SettingKey TimeCount{"TimeCount", T::Int16, 0};               // minutes counted today
+inline constexpr SettingKey TimeCount{"TimeCount", T::Int16, 0}; // minutes counted today
 // Beyond 546 minutes the tick count would leave its 16-bit range.
 inline constexpr SettingKey AutoSaveInterval{"AutoSaveInterval", T::Range, 15, "", -546, 546};
-inline constexpr SettingKey AzFormat{"AzFormat", T::Byte, 0};                   // the analysis' alternative method
+inline constexpr SettingKey AzFormat{"AzFormat", T::Byte, 0}; // the analysis' alternative method
 inline constexpr SettingKey Editor{"Editor", T::Text, 0, "xdg-open"};
 
 // The clock window and its switches
-inline constexpr SettingKey MainLeft{"MainLeft", T::Int32, 0};                 // twips; missing = keep the place
+inline constexpr SettingKey MainLeft{"MainLeft", T::Int32, 0}; // twips; missing = keep the place
 inline constexpr SettingKey MainTop{"MainTop", T::Int32, 0};
 inline constexpr SettingKey FormVisible{"FormVisible", T::Bool, 1};
-inline constexpr SettingKey OnTop{"OnTop", T::Int32, 0};                       // exactly 1 = on
-inline constexpr SettingKey Cube{"Cube", T::Byte, 0};                          // 1 = rectangular
-inline constexpr SettingKey FontColor{"FontColor", T::Int32, -2147483624LL};   // the tooltip background colour
+inline constexpr SettingKey OnTop{"OnTop", T::Int32, 0};                     // exactly 1 = on
+inline constexpr SettingKey Cube{"Cube", T::Byte, 0};                        // 1 = rectangular
+inline constexpr SettingKey FontColor{"FontColor", T::Int32, -2147483624LL}; // the tooltip background colour
 inline constexpr SettingKey NoFlash{"NoFlash", T::Byte, 0};
 inline constexpr SettingKey Meldung{"Meldung", T::Byte, 0};
-inline constexpr SettingKey MessageTime{"MessageTime", T::Text, 0, ""};        // seconds; not a number = 60
+inline constexpr SettingKey MessageTime{"MessageTime", T::Text, 0, ""}; // seconds; not a number = 60
 inline constexpr SettingKey Signal{"Signal", T::Byte, 0};
 inline constexpr SettingKey AlarmEnabled{"AlarmEnabled", T::Byte, 0};
 inline constexpr SettingKey AlarmStunden{"AlarmStunden", T::Range, 0, "", 0, 23};
@@ -102,13 +105,13 @@ inline constexpr SettingKey DesktopWPPrevious{"DesktopWPPrevious", T::Text, 0, "
 
 // Start-up
 inline constexpr SettingKey FirstStart{"FirstStart", T::Byte, 1};
-inline constexpr SettingKey ErrorCheck{"ErrorCheck", T::Int32, 1};             // 0 while running
+inline constexpr SettingKey ErrorCheck{"ErrorCheck", T::Int32, 1}; // 0 while running
 
 // Updates
-inline constexpr SettingKey UpdatePath{"UpdatePath", T::Text, 0, ""};          // folder of the local update
+inline constexpr SettingKey UpdatePath{"UpdatePath", T::Text, 0, ""}; // folder of the local update
 inline constexpr SettingKey AutoUpdate{"AutoUpdate", T::Byte, 0};
 inline constexpr SettingKey AutoInternetUpdate{"AutoInternetUpdate", T::Byte, 0};
-inline constexpr SettingKey UpdateVersion{"UpdateVersion", T::Text, 0, ""};    // the local version last offered
+inline constexpr SettingKey UpdateVersion{"UpdateVersion", T::Text, 0, ""}; // the local version last offered
 // The local folder's files (names, times, sizes) whose update failed its checks:
 // not copied again until they change.
 inline constexpr SettingKey LocalUpdateRefused{"LocalUpdateRefused", T::Text, 0, ""};

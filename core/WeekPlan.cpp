@@ -1,6 +1,7 @@
 #include "core/WeekPlan.h"
 
 #include "core/GermanCalendar.h"
+#include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 
 #include <algorithm>
@@ -8,11 +9,11 @@
 // WorkingTime as stored: the plan reads it exactly as it always has.
 WeekPlan::WeekPlan(const QString& workingTime) : m_workingTime(workingTime) {}
 
-WeekPlan WeekPlan::read(const SettingsStore& settings)
+WeekPlan WeekPlan::read(const SettingsStore& settings, QStringList* warnings)
 {
     WeekPlan plan(settings.readText(SettingsKeys::WorkingTime));
     for (int day = 1; day <= 7; ++day)
-        plan.setDay(day, settings.readText(dayKey(day)));
+        plan.setDay(day, RuleSettings::dayEntry(settings, dayKey(day), warnings));
     return plan;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <QString>
+#include <QStringList>
 
 class SettingsStore;
 
@@ -16,7 +17,9 @@ public:
     // Every weekday as `workingTime`.
     explicit WeekPlan(const QString& workingTime);
 
-    static WeekPlan read(const SettingsStore& settings);
+    // A weekday's entry as a person writes it ("06:30", "frei"); one that
+    // cannot be read follows WorkingTime and is named in `warnings`.
+    static WeekPlan read(const SettingsStore& settings, QStringList* warnings = nullptr);
     // The setting of a weekday, 1 = Monday ... 7 = Sunday.
     static const SettingKey& dayKey(int dayOfWeek);
 

@@ -4,6 +4,7 @@
 #include "core/GermanCalendar.h"
 #include "core/LegalBreak.h"
 #include "core/MessageService.h"
+#include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "core/WeekPlan.h"
 #include "core/WorkdayState.h"
@@ -48,7 +49,8 @@ void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
     const QString workingTime = plan.workingTime(now.date().dayOfWeek());
     updateDayOff(now.date());
     const bool newDay = m_settings.readDate(SettingsKeys::AWrite) != now.date();
-    const QTime start = newDay && loggedBegin.isValid() && loggedBegin <= now.time() ? loggedBegin : now.time();
+    const QTime start =
+        newDay && loggedBegin.isValid() && loggedBegin <= now.time() ? loggedBegin : now.time();
     const int h = start.hour();
     const int m = start.minute();
     int workHours = 0;
@@ -56,7 +58,8 @@ void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
     if (workingTime != QLatin1String("0")) {
         workHours = workingPart(workingTime.mid(0, 2));
         workMinutes = workingPart(workingTime.mid(2, 2));
-        if (m_settings.read(SettingsKeys::LegalBreak) != 0 && workHours <= 23 && workMinutes <= 59) {
+        if (RuleSettings::isOn(m_settings, SettingsKeys::LegalBreak) && workHours <= 23 &&
+            workMinutes <= 59) {
             // The legal break may lengthen the day; the end must still come by midnight.
             const int presence = LegalBreak::plannedPresence(workHours * 60 + workMinutes,
                                                              m_settings.read(SettingsKeys::Pause), true);
@@ -141,7 +144,7 @@ void WorkdayModel::ToggleNoBreak()
     } else {
         int pause = m_settings.read(SettingsKeys::Pause);
         QString pauseText = m_settings.Get(SettingsKeys::Pause, QStringLiteral("0")).trimmed();
-        if (m_settings.read(SettingsKeys::LegalBreak) != 0) {
+        if (RuleSettings::isOn(m_settings, SettingsKeys::LegalBreak)) {
             // The legal part of the break stays in the day: only what lies above it can go.
             pause = std::max(0, pause - LegalBreak::forWork(m_state.PlannedMinutes - pause));
             pauseText = QString::number(pause);

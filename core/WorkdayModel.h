@@ -18,14 +18,17 @@ class WorkdayModel : public QObject
 public:
     struct Remaining
     {
-        int value = 0;          // minutes left, 0 in the end-of-work state
-        QString caption;        // "2:05 Std.", "07 Min." or "Feierabend!"
+        int value = 0;   // minutes left, 0 in the end-of-work state
+        QString caption; // "2:05 Std.", "07 Min." or "Feierabend!"
         bool endOfWork = false;
-        QString trayText;       // "Noch ... bis zum Feierabend um HH:MM Uhr "
+        QString trayText; // "Noch ... bis zum Feierabend um HH:MM Uhr "
     };
 
-    WorkdayModel(SettingsStore& settings, const Clock& clock, WorkdayState& state,
-                 MessageService& messages, QObject* parent = nullptr);
+    WorkdayModel(SettingsStore& settings, const Clock& clock, WorkdayState& state, MessageService& messages,
+                 QObject* parent = nullptr);
+
+    // The clock the day is planned by; the wizard dates its changes of the plan with it.
+    const Clock& clock() const { return m_clock; }
 
     // Sets today's start and planned end in the store from the working time,
     // once per calendar day. `loggedBegin`, when valid, is today's start as the

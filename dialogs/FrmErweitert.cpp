@@ -2,6 +2,8 @@
 
 #include "analysis/FlexBalance.h"
 #include "core/GermanCalendar.h"
+#include "core/PlanHistory.h"
+#include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "core/WeekPlan.h"
 #include "platform/Launcher.h"
@@ -17,13 +19,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget* parent)
-    : QDialog(parent), m_settings(settings),
+    : QDialog(parent), m_settings(settings), m_today(today),
       m_checkFlexTime(new QCheckBox(QStringLiteral("Gleitzeitkonto führen"))), m_dateFlexStart(new QDateEdit),
       m_textFlexBalance(new QLineEdit), m_spinWarning(new QSpinBox),
-      m_checkLegalBreak(new QCheckBox(QStringLiteral("Gesetzliche Mindestpause berücksichtigen (ArbZG §4)")))
+      m_checkLegalBreak(new QCheckBox(QStringLiteral("Gesetzliche Mindestpause berücksichtigen (ArbZG §4)"))),
+      m_textUpdateServer(new QLineEdit), m_textUpdateKey(new QLineEdit)
 {
     setObjectName(QStringLiteral("FrmErweitert"));
     setWindowTitle(QStringLiteral("Erweiterte Einstellungen"));
@@ -56,14 +61,26 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     auto* flex = new QGroupBox(QStringLiteral("Gleitzeitkonto"));
     auto* flexForm = new QFormLayout(flex);
     m_checkFlexTime->setObjectName(QStringLiteral("CheckGleitzeit"));
-    m_checkFlexTime->setChecked(settings.read(SettingsKeys::FlexTime) != 0);
+    m_checkFlexTime->setChecked(RuleSettings::isOn(settings, SettingsKeys::FlexTime));
+    // Work on a weekend is extra work: switching the balance on proposes Saturday
+    // and Sunday as days off, where they have no hours of their own; the user may change it.
+    const bool saturdayFollows = settings.readText(SettingsKeys::WorkingTimeSa).trimmed().isEmpty();
+    const bool sundayFollows = settings.readText(SettingsKeys::WorkingTimeSo).trimmed().isEmpty();
+    connect(m_checkFlexTime, &QCheckBox::toggled, this, [this, saturdayFollows, sundayFollows](bool on) {
+        if (!on)
+            return;
+        for (const auto& [day, follows] : {std::pair{6, saturdayFollows}, std::pair{7, sundayFollows}}) {
+            if (follows && m_days[day - 1]->text().trimmed().isEmpty())
+                m_daysOff[day - 1]->setChecked(true);
+        }
+    });
     m_dateFlexStart->setObjectName(QStringLiteral("DateGleitzeitBeginn"));
     m_dateFlexStart->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_dateFlexStart->setCalendarPopup(true);
-    const QDate start = settings.readDate(SettingsKeys::FlexTimeStart);
+    const QDate start = RuleSettings::startDate(settings);
     m_dateFlexStart->setDate(start.isValid() ? start : today);
     m_textFlexBalance->setObjectName(QStringLiteral("TextStartsaldo"));
-    m_textFlexBalance->setText(settings.readText(SettingsKeys::FlexTimeBalance));
+    m_textFlexBalance->setText(FlexBalance::text(RuleSettings::startBalance(settings)));
     m_textFlexBalance->setToolTip(QStringLiteral("Zum Beispiel +03:25 oder -01:10"));
     flexForm->addRow(m_checkFlexTime);
     flexForm->addRow(QStringLiteral("Zählen ab:"), m_dateFlexStart);
@@ -75,13 +92,27 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     m_spinWarning->setRange(int(SettingsKeys::WarningMinutes.lo), int(SettingsKeys::WarningMinutes.hi));
     m_spinWarning->setSuffix(QStringLiteral(" Minuten"));
     m_spinWarning->setSpecialValueText(QStringLiteral("aus"));
-    m_spinWarning->setValue(settings.read(SettingsKeys::WarningMinutes));
+    m_spinWarning->setValue(RuleSettings::warningMinutes(settings));
     warningForm->addRow(QStringLiteral("Meldung vor dem Feierabend:"), m_spinWarning);
 
     m_checkLegalBreak->setObjectName(QStringLiteral("CheckGesetzlichePause"));
-    m_checkLegalBreak->setChecked(settings.read(SettingsKeys::LegalBreak) != 0);
+    m_checkLegalBreak->setChecked(RuleSettings::isOn(settings, SettingsKeys::LegalBreak));
     m_checkLegalBreak->setToolTip(QStringLiteral(
         "Über 6 Stunden Arbeit mindestens 30 Minuten Pause, über 9 Stunden mindestens 45 Minuten"));
+
+    auto* update = new QGroupBox(QStringLiteral("Internet-Update"));
+    auto* updateForm = new QFormLayout(update);
+    m_textUpdateServer->setObjectName(QStringLiteral("TextUpdateServer"));
+    m_textUpdateServer->setText(settings.readText(SettingsKeys::UpdateServer).trimmed());
+    m_textUpdateServer->setPlaceholderText(QStringLiteral("https://..."));
+    m_textUpdateServer->setToolTip(
+        QStringLiteral("Die Adresse des Update-Servers (UpdateServer); leer: keiner"));
+    m_textUpdateKey->setObjectName(QStringLiteral("TextUpdatePublicKey"));
+    m_textUpdateKey->setText(settings.readText(SettingsKeys::UpdatePublicKey).trimmed());
+    m_textUpdateKey->setToolTip(QStringLiteral("Der öffentliche Schlüssel (Ed25519, Base64), mit dem Updates "
+                                               "signiert sind (UpdatePublicKey); leer: kein Update"));
+    updateForm->addRow(QStringLiteral("Update-Server:"), m_textUpdateServer);
+    updateForm->addRow(QStringLiteral("Schlüssel:"), m_textUpdateKey);
 
     auto* hint = new QLabel(QStringLiteral("Arbeitszeit und Pause des heutigen Tages ändern sich erst am "
                                            "nächsten Arbeitstag."));
@@ -93,13 +124,14 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("Hilfe"));
     connect(buttons, &QDialogButtonBox::accepted, this, &FrmErweitert::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FrmErweitert::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { Launcher::openHelp(HelpTopic); });
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { Launcher::showHelp(HelpTopic, this); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(days);
     layout->addWidget(flex);
     layout->addWidget(warning);
     layout->addWidget(m_checkLegalBreak);
+    layout->addWidget(update);
     layout->addWidget(hint);
     layout->addWidget(buttons);
 }
@@ -159,13 +191,56 @@ void FrmErweitert::accept()
         return;
     }
 
+    const QString server = m_textUpdateServer->text().trimmed();
+    if (!isServerAddress(server)) {
+        QMessageBox::warning(this, QStringLiteral("Kalotrix"),
+                             QStringLiteral("Der Update-Server ist keine Adresse wie https://server.de. "
+                                            "Lassen Sie das Feld leer, wenn Sie keinen Server nutzen."));
+        m_textUpdateServer->setFocus();
+        return;
+    }
+    const QString key = m_textUpdateKey->text().trimmed();
+    if (!isPublicKey(key)) {
+        QMessageBox::warning(this, QStringLiteral("Kalotrix"),
+                             QStringLiteral("Der Schlüssel ist kein öffentlicher Ed25519-Schlüssel in Base64 "
+                                            "(44 Zeichen). Leer nimmt Kalotrix kein Update an."));
+        m_textUpdateKey->setFocus();
+        return;
+    }
+
+    const WeekPlan before = WeekPlan::read(m_settings);
     for (int day = 1; day <= 7; ++day)
         m_settings.Save(WeekPlan::dayKey(day), entries[day - 1]);
+    // The days before keep the targets they had.
+    PlanHistory::noteChange(m_settings, before, m_today);
     m_settings.SaveSwitch(SettingsKeys::FlexTime, m_checkFlexTime->isChecked());
     m_settings.SaveDate(SettingsKeys::FlexTimeStart, m_dateFlexStart->date());
     m_settings.Save(SettingsKeys::FlexTimeBalance, FlexBalance::text(balance));
     m_settings.SaveInt(SettingsKeys::WarningMinutes, m_spinWarning->value());
     m_settings.SaveSwitch(SettingsKeys::LegalBreak, m_checkLegalBreak->isChecked());
+    m_settings.Save(SettingsKeys::UpdateServer, server);
+    m_settings.Save(SettingsKeys::UpdatePublicKey, key);
     emit saved();
     QDialog::accept();
+}
+
+bool FrmErweitert::isServerAddress(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    // The update asks below this address by http or https only.
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) &&
+           !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment();
+}
+
+bool FrmErweitert::isPublicKey(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    // The signature check takes exactly 32 bytes in strict base64.
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && decoded.decoded.size() == 32;
 }

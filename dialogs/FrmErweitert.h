@@ -30,6 +30,13 @@ public:
     QLineEdit* flexBalanceField() const { return m_textFlexBalance; }
     QSpinBox* warningField() const { return m_spinWarning; }
     QCheckBox* legalBreakBox() const { return m_checkLegalBreak; }
+    QLineEdit* updateServerField() const { return m_textUpdateServer; }
+    QLineEdit* updateKeyField() const { return m_textUpdateKey; }
+
+    // An http or https address with a host, or empty (no server).
+    static bool isServerAddress(const QString& text);
+    // An Ed25519 public key in base64 (32 bytes), or empty (every update refused).
+    static bool isPublicKey(const QString& text);
 
     // Checks the fields and stores them; a field that cannot be read is named
     // in a message and nothing is stored.
@@ -45,6 +52,7 @@ signals:
 
 private:
     SettingsStore& m_settings;
+    QDate m_today;
     std::array<QLineEdit*, 7> m_days{};
     std::array<QCheckBox*, 7> m_daysOff{};
     QCheckBox* m_checkFlexTime;
@@ -52,4 +60,6 @@ private:
     QLineEdit* m_textFlexBalance;
     QSpinBox* m_spinWarning;
     QCheckBox* m_checkLegalBreak;
+    QLineEdit* m_textUpdateServer;
+    QLineEdit* m_textUpdateKey;
 };

@@ -1,6 +1,8 @@
 #include "dialogs/FrmInput.h"
 
+#include "core/Clock.h"
 #include "core/GermanCalendar.h"
+#include "core/PlanHistory.h"
 #include "core/SettingsStore.h"
 #include "core/WeekPlan.h"
 #include "core/WorkdayModel.h"
@@ -160,7 +162,7 @@ FrmInput::FrmInput(const Services& services, Opening opening, QWidget* parent)
     m_mnuPopUp.setObjectName(QStringLiteral("MnuPopUp"));
     QAction* help = m_mnuPopUp.addAction(QStringLiteral("Hilfe"));
     help->setObjectName(QStringLiteral("MnuHilfe"));
-    connect(help, &QAction::triggered, this, [] { Launcher::openHelp(HelpTopic); });
+    connect(help, &QAction::triggered, this, [this] { Launcher::showHelp(HelpTopic, this); });
 
     // The working time without the break, as the wizard stored it last.
     int hours = 8;
@@ -416,7 +418,9 @@ void FrmInput::Finish()
 {
     const int hours = m_vScroll1->value();
     const int minutes = m_vScroll2->value();
+    const WeekPlan before = WeekPlan::read(m_s.settings);
     m_s.settings.Save(SettingsKeys::WorkingTime, workingTimeText(hours, minutes, m_vScroll3->value()));
+    PlanHistory::noteChange(m_s.settings, before, m_s.model.clock().today());
     m_s.settings.Save(SettingsKeys::WorkingTimeBackup,
                       ValueField::twoDigits(hours) + ValueField::twoDigits(minutes));
 

@@ -5,6 +5,7 @@
 #include "widgets/ColorValue.h"
 #include "widgets/ProBar.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,8 +62,12 @@ FrmUpdate::FrmUpdate(Services services, QWidget* parent)
     place(new QLabel(QStringLiteral("Ihre Version:"), info), QStringLiteral("Label1"),
           twips(120, 300, 1365, 285));
     m_lblUserVersion = place(new QLabel(info), QStringLiteral("LblUserVersion"), twips(1560, 300, 645, 285));
-    place(new QLabel(QStringLiteral("Aktuelle Version:"), info), QStringLiteral("Label2"),
-          twips(120, 660, 1365, 285));
+    auto* current = place(new QLabel(QStringLiteral("Aktuelle Version:"), info), QStringLiteral("Label2"),
+                          twips(120, 660, 1365, 285));
+    // As wide as its text needs, ending before the version beside it where the font allows.
+    const int currentWidth = std::max(current->width(), current->sizeHint().width());
+    current->setGeometry(std::max(2, std::min(current->x(), 1545 / kTwips - currentWidth)), current->y(),
+                         currentWidth, current->height());
     m_lblUpdateVersion =
         place(new QLabel(info), QStringLiteral("LblUpdateVersion"), twips(1560, 660, 645, 285));
     for (QLabel* l : {m_lblUserVersion, m_lblUpdateVersion}) {

@@ -1,6 +1,5 @@
 #include "dialogs/SatelliteWindow.h"
 
-#include "widgets/ColorValue.h"
 #include "clock/FrmMain.h"
 #include "core/DesktopPlacement.h"
 #include "core/WorkdayState.h"
@@ -8,6 +7,7 @@
 #include "dialogs/ValueField.h"
 #include "platform/Launcher.h"
 #include "platform/WindowHints.h"
+#include "widgets/ColorValue.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -61,7 +61,7 @@ SatelliteWindow::SatelliteWindow(QWidget& clock, WorkdayState& state, std::uint8
             &QWidget::close);
     m_menu.addSeparator()->setObjectName(QStringLiteral("MnuTrenn1"));
     connect(add(QStringLiteral("MnuHilfe"), QStringLiteral("Hilfe")), &QAction::triggered, this,
-            [this] { Launcher::openHelp(m_helpTopic); });
+            [this] { Launcher::showHelp(m_helpTopic, this); });
 
     m_timer1.setInterval(1);
     connect(&m_timer1, &QTimer::timeout, this, &SatelliteWindow::DockStep);

@@ -123,7 +123,7 @@ FrmSelect::FrmSelect(Services services)
     connect(m_mnuLoeschen, &QAction::triggered, this, &FrmSelect::MnuLoeschen);
     m_mnuPopUp.addSeparator();
     connect(add(QStringLiteral("MnuHilfe"), QStringLiteral("Hilfe")), &QAction::triggered, this,
-            [] { Launcher::openHelp(23); });
+            [this] { Launcher::showHelp(23, this); });
 
     const int current = m_s.settings.read(SettingsKeys::Wallpaper);
     for (int i = 1; i <= SkinSlots::Count; ++i) {

@@ -2,11 +2,20 @@
 #include "platform/AppPaths.h"
 #include "update/Updater.h"
 
+#include <cstdio>
+#include <cstring>
 #include <QCoreApplication>
 #include <QDir>
 
 int main(int argc, char* argv[])
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kalotrix-updater %d.%d.%d\n", KALOTRIX_VERSION_MAJOR, KALOTRIX_VERSION_MINOR,
+                        KALOTRIX_VERSION_PATCH);
+            return 0;
+        }
+    }
     QCoreApplication app(argc, argv);
     AppPaths::ensureDataDir();
     const QStringList args = app.arguments();

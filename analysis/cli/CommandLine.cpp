@@ -29,7 +29,8 @@ QString CommandLine::usage()
         "\n"
         "Befehle:\n"
         "  table DATEI              die Tage der Tabelle, einer je Zeile (mit Auswahl nur die markierten)\n"
-        "  stats DATEI              die Statistik der ausgewählten Tage\n"
+        "  stats DATEI              die Statistik der ausgewählten Tage; mit Einstellung FlexTime=1\n"
+        "                           auch \"Gleitzeit:\", die Arbeitszeit weniger dem Soll der Tage\n"
         "  check DATEI              prüft die Arbeitszeiten gegen Beginn und Ende\n"
         "  repair DATEI -o AUSGABE  speichert die korrigierte Logdatei\n"
         "  csv DATEI -o AUSGABE     speichert die ausgewählten Tage als CSV-Datei\n"
@@ -50,6 +51,7 @@ QString CommandLine::usage()
         "  -o, --output DATEI       die Ausgabedatei von repair, csv, report und chart;\n"
         "                           nie die ausgewertete Logdatei selbst\n"
         "  --separator , oder ;     Trennzeichen der CSV-Datei (Vorgabe: ,)\n"
+        "  --version                zeigt die Version\n"
         "\n"
         "Auswahl (Vorgabe: alle Tage; mehrere wirken nacheinander, die letzte gilt):\n"
         "  --month N                Monat 1 bis 12\n"
@@ -57,6 +59,7 @@ QString CommandLine::usage()
         "  --without-break          Tage ohne Pause\n"
         "  --with-break             Tage mit Pause\n"
         "  --range 0|1|2|3          Arbeitszeit weniger als 4, 4 bis 8, 8 bis 9, mehr als 9 Stunden\n"
+        "                           (nach Abzug der Pause wie in stats)\n"
         "  --complete-weeks         alle vollständigen Wochen\n"
         "  --incomplete-weeks       alle unvollständigen Wochen\n"
         "  --last-week              die letzte Arbeitswoche (sucht weiter zurück, wenn sie leer ist)\n"
@@ -75,6 +78,10 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
         QString arg = arguments.at(i);
         if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
             out.help = true;
+            return {};
+        }
+        if (arg == QLatin1String("--version")) {
+            out.version = true;
             return {};
         }
         if (!arg.startsWith(u'-') || arg == QLatin1String("-")) {

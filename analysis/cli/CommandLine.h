@@ -41,6 +41,7 @@ struct CommandLine
     };
 
     bool help = false;
+    bool version = false; // --version: the version and nothing else
     Command command = Command::Table;
     QString file;      // the first log file
     QStringList files; // every log file (balance takes several)

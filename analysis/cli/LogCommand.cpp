@@ -16,6 +16,8 @@
 #include "analysis/WorkTimeCheck.h"
 #include "chart/ChartExport.h"
 #include "core/GermanCalendar.h"
+#include "core/PlanHistory.h"
+#include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "report/ReportPrinter.h"
 #include "timelog/AtomicFile.h"
@@ -99,7 +101,7 @@ Outcome select(DaySelection& selection, const CommandLine::Selection& s, const Q
 bool LogCommand::needsGui(const QStringList& arguments)
 {
     CommandLine line;
-    return CommandLine::parse(arguments, line).isEmpty() && !line.help &&
+    return CommandLine::parse(arguments, line).isEmpty() && !line.help && !line.version &&
            (line.command == CommandLine::Command::Report || line.command == CommandLine::Command::Chart);
 }
 
@@ -122,7 +124,7 @@ int LogCommand::balance(const CommandLine& line, const FlexBalance::Rules& rules
     }
     bool anyTarget = false;
     for (int day = 1; day <= 7; ++day)
-        anyTarget = anyTarget || rules.plan.targetMinutes(day, rules.pauseMinutes) > 0;
+        anyTarget = anyTarget || rules.plan.current().targetMinutes(day, rules.pauseMinutes) > 0;
     if (!anyTarget)
         err << QStringLiteral("Es ist keine Arbeitszeit eingestellt (WorkingTime): jeder Tag zählt ganz als "
                               "Mehrarbeit.")
@@ -152,6 +154,14 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         err << bad << Qt::endl << QStringLiteral("Hilfe: kalotrix-log --help") << Qt::endl;
         return kFailed;
     }
+    if (line.version) {
+        out << QStringLiteral("kalotrix-log %1.%2.%3\n")
+                   .arg(KALOTRIX_VERSION_MAJOR)
+                   .arg(KALOTRIX_VERSION_MINOR)
+                   .arg(KALOTRIX_VERSION_PATCH);
+        out.flush();
+        return kOk;
+    }
     if (line.help) {
         out << CommandLine::usage();
         out.flush();
@@ -163,9 +173,15 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         return failWith(QStringLiteral("Die Ausgabedatei '") + line.output +
                         QStringLiteral("' ist die Logdatei selbst; sie wird nicht überschrieben."));
 
+    // Unreadable settings of the opt-in rules read as their defaults: say so, naming them.
+    QStringList unreadable = RuleSettings::check(m_settings);
+    PlanHistory::read(m_settings, &unreadable);
+    for (const QString& warning : unreadable)
+        err << QStringLiteral("Warnung: ") << warning << Qt::endl;
+
     const AnalysisSettings settings = AnalysisSettings::read(m_settings);
     const int pauseMinutes = line.pauseMinutes.value_or(settings.PauseMinutes);
-    const bool legalBreak = line.legalBreak || m_settings.read(SettingsKeys::LegalBreak) != 0;
+    const bool legalBreak = line.legalBreak || RuleSettings::isOn(m_settings, SettingsKeys::LegalBreak);
     if (line.command == CommandLine::Command::Balance) {
         FlexBalance::Rules rules = FlexBalance::read(m_settings);
         rules.pauseMinutes = pauseMinutes;
@@ -201,6 +217,7 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
 
     ConsoleMessages messages(err);
     DaySelection selection(table, pauseMinutes);
+    selection.setLegalBreak(legalBreak);
     for (const CommandLine::Selection& s : line.selections) {
         if (s.kind == CommandLine::Selection::Kind::LastWeek && !loaded.lastWeekEnabled)
             return failWith(QStringLiteral("Die letzte Arbeitswoche lässt sich nur in der Logdatei des "
@@ -244,8 +261,8 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
     Statistics stats;
     Statistics::Rules rules;
     rules.legalBreak = legalBreak;
-    rules.flexTime = m_settings.read(SettingsKeys::FlexTime) != 0;
-    rules.plan = WeekPlan::read(m_settings);
+    rules.flexTime = RuleSettings::isOn(m_settings, SettingsKeys::FlexTime);
+    rules.plan = PlanHistory::read(m_settings);
     const Outcome computed = Statistics::compute(table, pauseMinutes, today, stats, rules);
     if (!computed.isDone())
         return failWith(computed.message);

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
 
@@ -35,6 +36,27 @@ bool openHelp(int topic)
 {
     const QString page = helpTopicPath(topic);
     return !page.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+QString helpFailedText(const QString& page)
+{
+    if (page.isEmpty())
+        return QStringLiteral("Die Hilfeseiten von Kalotrix wurden nicht gefunden. Bitte installieren Sie "
+                              "Kalotrix neu.");
+    return QStringLiteral("Die Hilfe ließ sich nicht öffnen: Es ist kein Browser eingerichtet, oder "
+                          "xdg-open fehlt.\n\nSie finden die Hilfeseite hier:\n") +
+           page;
+}
+
+void showHelp(int topic, QWidget* owner)
+{
+    if (openHelp(topic))
+        return;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Kalotrix"),
+                    helpFailedText(helpTopicPath(topic)), QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
 bool openUrl(const QString& url)

@@ -172,3 +172,28 @@ TEST_F(LastWeekTest, WeekTwoWithAnEmptyWeekOneDoesNotAsk)
     EXPECT_TRUE(messages.asked.isEmpty());
     EXPECT_EQ(messages.informed, QStringList({"Für das aktuelle Jahr gibt es noch keine Einträge."}));
 }
+
+TEST(DaySelectionTest, RangesWithTheLegalRuleJudgeByTheNetTimeOfTheStatistics)
+{
+    // 30 minutes of break; the rule deducts 45 from 9:45 present on.
+    struct Case
+    {
+        QString work;
+        bool noBreak;
+        int range; // with the rule
+    };
+    const QList<Case> cases = {{"09:40", false, 2},  // 9:00 net with the legal 40 minutes, not over 9 hours
+                               {"09:31", false, 2},  // 9:00 with 31 minutes
+                               {"10:00", false, 3},  // 9:15
+                               {"06:20", true, 1},   // without break still 20 minutes legal: 6:00
+                               {"04:29", false, 0}}; // as without the rule
+    for (const Case& c : cases) {
+        for (int range = 0; range < 4; ++range) {
+            DayTable t = table({{d(11), c.work, c.noBreak}});
+            DaySelection selection(t, 30);
+            selection.setLegalBreak(true);
+            ASSERT_TRUE(selection.CheckArbeitszeit(range).isDone());
+            EXPECT_EQ(t.isChecked(0), range == c.range) << c.work.toStdString() << " range " << range;
+        }
+    }
+}

@@ -76,10 +76,74 @@ TEST_F(FlexBalanceTest, AcrossTheYearWithStartDateStartBalanceAndAFaultyDay)
 TEST_F(FlexBalanceTest, WeekdayPlanAndLegalBreak)
 {
     FlexBalance::Rules r = rules("0830", 30, true);
-    r.plan.setDay(5, "0000"); // Friday 01.01.2027 off: all its work is extra
+    r.plan.current().setDay(5, "0000"); // Friday 01.01.2027 off: all its work is extra
     r.from = QDate(2026, 12, 31);
     // Thu 7:00 without break: the legal 30 minutes still go: 6:30 - 8:00; Fri 8:45 - 30 minutes.
     EXPECT_EQ(FlexBalance::compute({y2026, y2027}, r, clock).minutes, -90 + 8 * 60 + 15);
+}
+
+TEST_F(FlexBalanceTest, FaultyDayNamedOnceAndOnlyWithoutAValidEntry)
+{
+    // 04.01.2027 is faulty in y2027 but valid in a second file; 29.12.2026 is faulty in a third.
+    const QString fixed = dir.file("fixed.2027");
+    TempDir::write(fixed, day(QDate(2027, 1, 4), "08:00:00", "16:45:00", "08:45"));
+    const QString faulty = dir.file("faulty.2026");
+    TempDir::write(faulty, day(QDate(2026, 12, 29), "08:00:00", "16:30:00", "08:77"));
+    struct Case
+    {
+        QStringList files;
+        QStringList faultyDays;
+        int days;
+    };
+    const QList<Case> cases = {
+        {{y2027, fixed}, {}, 2},             // the valid entry of the second file counts
+        {{fixed, y2027}, {}, 2},             // in either order
+        {{y2027, y2027}, {"04.01.2027"}, 1}, // a file given twice names its day once
+        {{faulty, y2026}, {}, 3},            // faulty first, valid later
+        {{faulty, faulty, y2027}, {"29.12.2026", "04.01.2027"}, 1},
+    };
+    for (const Case& c : cases) {
+        const FlexBalance::Result result = FlexBalance::compute(c.files, rules("0830", 30), clock);
+        EXPECT_EQ(result.faultyDays, c.faultyDays) << c.files.join(u' ').toStdString();
+        EXPECT_EQ(result.countedDays, c.days) << c.files.join(u' ').toStdString();
+    }
+}
+
+TEST(StatisticsRulesTest, LegalRuleNeverCountsMoreWorkThanThePause)
+{
+    // 30 minutes of break and a short day: without the rule both days lose their 30 minutes.
+    struct Case
+    {
+        QList<Row> rows;
+        int pause;
+        QString work; // with and without the rule
+        QString workLegal;
+    };
+    const QList<Case> cases = {
+        {{{QDate(2026, 12, 7), "08:00"}, {QDate(2026, 12, 8), "00:10"}},
+         30,
+         "7 Stunden 10 Minuten",
+         "7 Stunden 10 Minuten"},
+        {{{QDate(2026, 12, 7), "09:50"}, {QDate(2026, 12, 8), "00:10"}},
+         30,
+         "9 Stunden 00 Minuten",
+         "8 Stunden 45 Minuten"}, // the long day loses 45
+        {{{QDate(2026, 12, 7), "06:20"}, {QDate(2026, 12, 8), "00:05"}},
+         0,
+         "6 Stunden 25 Minuten",
+         "6 Stunden 05 Minuten"}, // no configured break: only the legal 20 minutes go
+    };
+    for (const Case& c : cases) {
+        const DayTable t = table(c.rows);
+        Statistics off;
+        ASSERT_TRUE(Statistics::compute(t, c.pause, QDate(2026, 12, 14), off).isDone());
+        EXPECT_EQ(off.AZeit, c.work);
+        Statistics::Rules legal;
+        legal.legalBreak = true;
+        Statistics on;
+        ASSERT_TRUE(Statistics::compute(t, c.pause, QDate(2026, 12, 14), on, legal).isDone());
+        EXPECT_EQ(on.AZeit, c.workLegal);
+    }
 }
 
 TEST_F(FlexBalanceTest, FilesOfTheYearsCounted)

@@ -130,6 +130,94 @@ TEST_F(LogCommandTest, BalanceOverSeveralYears)
     EXPECT_TRUE(err.startsWith("Es ist keine Arbeitszeit eingestellt (WorkingTime)")) << err.toStdString();
 }
 
+TEST_F(LogCommandTest, HandEditedSettingsReadAsMeantOrAreNamed)
+{
+    // Owed 8 hours a day; logged Thu 03.12 8:00 net, Thu 10.12 8:40 without break, Fri 11.12 7:00 net.
+    struct Case
+    {
+        QList<QPair<QString, QString>> settings;
+        QString balance; // the last line of balance
+        QString warning; // the start of stderr's first line
+    };
+    const QList<Case> cases = {
+        {{}, "Gleitzeit: -00:20\n", ""},
+        {{{"WorkingTimeFr", "06:30"}}, "Gleitzeit: +01:40\n", ""}, // 6:00 owed on Friday
+        {{{"WorkingTimeFr", "0630"}}, "Gleitzeit: +01:40\n", ""},
+        {{{"WorkingTimeFr", "frei"}}, "Gleitzeit: +07:40\n", ""},
+        {{{"WorkingTimeFr", "halb"}},
+         "Gleitzeit: -00:20\n",
+         "Warnung: Die Einstellung WorkingTimeFr=halb ist nicht lesbar"},
+        {{{"FlexTimeStart", "2026-12-10"}}, "Gleitzeit: -00:20\n", ""},
+        {{{"FlexTimeStart", "2026-12-11"}}, "Gleitzeit: -01:00\n", ""},
+        {{{"FlexTimeBalance", "abc"}},
+         "Gleitzeit: -00:20\n",
+         "Warnung: Die Einstellung FlexTimeBalance=abc ist nicht lesbar"},
+        {{{"FlexTimeBalance", "+1:00"}}, "Gleitzeit: +00:40\n", ""},
+        // Past days keep the target in force then: a shorter Friday from 14.12 on changes nothing.
+        {{{"WorkingTimeFr", "0530"}, {"PlanHistory", "14.12.2026=0830,0830,0830,0830,0830,0830,0830"}},
+         "Gleitzeit: -00:20\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        MemorySettingsStore fresh;
+        settings = fresh;
+        settings.Save("WorkingTime", "0830");
+        settings.Save("Pause", "30");
+        for (const auto& [key, value] : c.settings)
+            settings.Save(key, value);
+        EXPECT_EQ(run({"balance", log}), 0);
+        EXPECT_TRUE(out.endsWith(c.balance)) << out.toStdString();
+        EXPECT_EQ(err.startsWith("Warnung:"), !c.warning.isEmpty()) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(c.warning)) << err.toStdString();
+    }
+    // A switch as a person writes it.
+    settings.Save("FlexTime", "true");
+    EXPECT_EQ(run({"stats", log}), 0);
+    EXPECT_TRUE(out.contains("Gleitzeit: ")) << out.toStdString();
+    settings.Save("FlexTime", "an und aus");
+    EXPECT_EQ(run({"stats", log}), 0);
+    EXPECT_FALSE(out.contains("Gleitzeit: ")) << out.toStdString();
+    EXPECT_TRUE(err.startsWith("Warnung: Die Einstellung FlexTime=an und aus")) << err.toStdString();
+}
+
+TEST_F(LogCommandTest, VersionAndHelpNameWhatTheyShould)
+{
+    const QString version = QStringLiteral("kalotrix-log %1.%2.%3\n")
+                                .arg(KALOTRIX_VERSION_MAJOR)
+                                .arg(KALOTRIX_VERSION_MINOR)
+                                .arg(KALOTRIX_VERSION_PATCH);
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"stats", log, "--version"}}) {
+        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(out, version);
+        EXPECT_EQ(err, "");
+    }
+    EXPECT_EQ(run({"--help"}), 0);
+    for (const char* word : {"Gleitzeit:", "FlexTime", "--version"})
+        EXPECT_TRUE(out.contains(word)) << word;
+}
+
+TEST_F(LogCommandTest, RangeWithTheLegalRuleSelectsByTheNetTimeShown)
+{
+    // 9:40 present with 30 minutes of break: 9:10 net, but 9:00 with the legal 40 minutes.
+    const QString longDay = dir.file("lang.2026");
+    TempDir::write(longDay, day(QDate(2026, 12, 9), "07:00:00", "16:40:00", "09:40"));
+    settings.Save("Pause", "30");
+    struct Case
+    {
+        QStringList args;
+        bool selected;
+    };
+    const QList<Case> cases = {{{"--range", "3"}, true},
+                               {{"--range", "3", "--legal-break"}, false},
+                               {{"--range", "2", "--legal-break"}, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(QStringList{"table", longDay} + c.args), 0);
+        EXPECT_EQ(out.contains("09.12.26"), c.selected) << c.args.join(' ').toStdString();
+    }
+    EXPECT_EQ(run({"stats", longDay, "--legal-break"}), 0);
+    EXPECT_TRUE(out.contains("Arbeitszeit: 9 Stunden 00 Minuten")) << out.toStdString();
+}
+
 TEST_F(LogCommandTest, StatsWithTheOptInLines)
 {
     EXPECT_EQ(run({"stats", log, "--legal-break", "--pause", "30"}), 0);

@@ -217,7 +217,7 @@ TEST_F(LogReaderTest, OnlyTodayGivesTheNotEnoughDataQuestion)
         "In der Logdatei 'kalotrix.2026' sind nicht genügend Daten für eine Analyse gespeichert, es wird "
         "mindestens\nein abgeschlossener Tag benötigt. Möchten Sie eine andere Logdatei öffnen?\n\r\r"
         "Hinweis: Zum Testen der Funktion öffnen Sie bitte die Datei 'kalotrix.test' im "
-        "Programmverzeichnis.");
+        "Datenordner von Kalotrix.");
 }
 
 TEST_F(LogReaderTest, OnlyFaultyDays)

@@ -20,9 +20,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -31,6 +33,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
 
 using analysis_test::day;
 using Answer = AnalysisDialogs::Answer;
@@ -261,13 +264,13 @@ TEST_F(FrmStatistikTest, EveryDeadEndOfReadingClosesTheWindowDeferred)
         {"only today, No",
          todayOnly(),
          {Answer::No},
-         AnalysisTexts::notEnoughDataQuestion(path),
+         AnalysisTexts::notEnoughDataQuestion(path, dir.path()),
          Icon::Information,
          true},
         {"only today, open cancelled",
          todayOnly(),
          {Answer::Yes},
-         AnalysisTexts::notEnoughDataQuestion(path),
+         AnalysisTexts::notEnoughDataQuestion(path, dir.path()),
          Icon::Information,
          true},
         {"missing, No", {}, {Answer::No}, AnalysisTexts::fileNotFoundQuestion(path), Icon::Warning, true},
@@ -506,7 +509,8 @@ TEST_F(FrmStatistikTest, CheckAndRepairReloadTheCorrectedFile)
     ASSERT_EQ(dialogs.saved.size(), 1);
     EXPECT_EQ(dialogs.saved[0].title, "Logdatei speichern");
     EXPECT_EQ(dialogs.saved[0].place, dir.file("kalotrix.2026"));
-    EXPECT_EQ(dialogs.saved[0].filters, QStringList({"Kalotrix Logdateien (kalotrix.20?\?)"}));
+    EXPECT_EQ(dialogs.saved[0].filters,
+              QStringList({"Kalotrix Logdatei (kalotrix.2026)", "Alle Dateien (*)"}));
     EXPECT_EQ(dialogs.saved[0].owner, fehler);
     EXPECT_TRUE(fehler->isVisible());
 
@@ -529,6 +533,42 @@ TEST_F(FrmStatistikTest, CheckAndRepairReloadTheCorrectedFile)
     EXPECT_EQ(dialogs.texts(), QStringList({"Die Arbeitszeiten sind korrekt."}));
     EXPECT_EQ(dialogs.boxes[0].icon, Icon::Information);
     EXPECT_EQ(window->faultyDaysWindow(), nullptr);
+}
+
+TEST_F(FrmStatistikTest, RepairProposesTheFilesOwnNameAndRefusesWildcards)
+{
+    struct Case
+    {
+        QString name;
+        QString wildcard; // answered first, refused
+    };
+    const QList<Case> cases = {
+        {"kalotrix.test", "kalotrix.20??"}, {"kalotrix.2026", "kalotrix.*"}, {"mein.log", "mein[1].log"}};
+    for (const Case& c : cases) {
+        dialogs.saved.clear();
+        dialogs.boxes.clear();
+        open(weekLog(), c.name);
+        item("MnuPruefen")->trigger();
+        FrmFehler* fehler = window->faultyDaysWindow();
+        ASSERT_NE(fehler, nullptr);
+        dialogs.saveAnswers = {{dir.file(c.wildcard), 0}};
+        fehler->cmdFix()->click();
+        ASSERT_EQ(dialogs.saved.size(), 2) << c.name.toStdString(); // asked again, then cancelled
+        EXPECT_EQ(dialogs.saved[0].place, dir.file(c.name));
+        // The first filter is the file's own name: its suffix is the one a dialog would put in.
+        EXPECT_EQ(dialogs.saved[0].filters.first(), "Kalotrix Logdatei (" + c.name + ")");
+        EXPECT_EQ(dialogs.saved[1].place, dir.file(c.wildcard));
+        ASSERT_EQ(dialogs.boxes.size(), 1);
+        EXPECT_EQ(dialogs.boxes[0].icon, Icon::Warning);
+        EXPECT_TRUE(dialogs.boxes[0].text.contains(c.wildcard)) << dialogs.boxes[0].text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.file(c.wildcard)));
+        EXPECT_FALSE(QFileInfo::exists(dir.file(c.wildcard) + ".lock"));
+        EXPECT_EQ(window->faultyDaysWindow(), fehler);
+        fehler->cmdExit()->click();
+        flush();
+        window->close();
+        flush();
+    }
 }
 
 // While the faulty days are shown, neither the analysis nor the clock that owns
@@ -856,4 +896,27 @@ TEST(QtAnalysisDialogsTest, LineBreaksOfTheTextsBecomeOneEach)
 {
     // CR LF, LF CR and a lone CR each break a line once.
     EXPECT_EQ(QtAnalysisDialogs::displayText("a\r\nb\n\r\rc\rd"), "a\nb\n\nc\nd");
+}
+
+TEST_F(FrmStatistikTest, HelpWithoutABrowserSaysSoAndNamesThePage)
+{
+    open(weekLog());
+    // Neither a browser nor xdg-open can be found.
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", "");
+    qunsetenv("BROWSER");
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    item("MnuHilfe")->trigger();
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+    EXPECT_TRUE(shown.contains("xdg-open")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("/topic-30.html")) << shown.toStdString();
 }

@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {2400, 1680, 2700},
                  {2400, 1920, 2400}},
         WeekCase{"WeekdayPlan",
-                 [](QList<Row>&, ChartData::Rules& rules) { rules.plan.setDay(5, QStringLiteral("0600")); },
+                 [](QList<Row>&, ChartData::Rules& rules) {
+                     rules.plan.current().setDay(5, QStringLiteral("0600"));
+                 },
                  {2400, 2100, 2700},
                  {2280, 2280, 2280}},
         // The break leaves net and target alike, except on a day without break.

@@ -4,10 +4,12 @@
 #include "chart/ChartFixture.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace {
@@ -123,4 +125,41 @@ TEST(ChartExportTest, WritesPngAndSvg)
         xml.readNext();
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_TRUE(svg.data().contains("<title>Beginn und Ende</title>"));
+}
+
+TEST(ChartExportTest, DayLabelsNeverTouchAlsoAcrossAGap)
+{
+    // Two weeks in January and two in December: days far apart and days side by side.
+    QList<analysis_test::Row> rows;
+    for (const QDate& monday :
+         {QDate(2026, 1, 5), QDate(2026, 1, 12), QDate(2026, 11, 30), QDate(2026, 12, 7)})
+        for (int d = 0; d < 5; ++d)
+            rows.append({monday.addDays(d), QStringLiteral("08:00")});
+    ChartData::Rules rules;
+    rules.plan = WeekPlan(QStringLiteral("0800"));
+    const ChartData data = ChartData::compute(analysis_test::table(rows), QDate(2026, 12, 14), rules);
+    for (const ChartView view : {ChartView::StartEnd}) {
+        QBuffer svg;
+        svg.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(ChartExport::write(svg, ChartExport::Format::Svg, data, view).isDone());
+        QList<double> xs;
+        double em = 0;
+        QXmlStreamReader xml(svg.data());
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("text"))
+                continue;
+            const double x = xml.attributes().value("x").toDouble();
+            const double size = xml.attributes().value("font-size").toDouble();
+            if (QRegularExpression("^\\d\\d\\.\\d\\d\\.$").match(xml.readElementText()).hasMatch()) {
+                xs.append(x);
+                em = size;
+            }
+        }
+        ASSERT_GE(xs.size(), 2);
+        ASSERT_GT(em, 0);
+        std::sort(xs.begin(), xs.end());
+        // "08.12." is more than two ems wide at any font.
+        for (int i = 1; i < xs.size(); ++i)
+            EXPECT_GE(xs[i] - xs[i - 1], 2 * em) << int(view) << " label " << i;
+    }
 }

@@ -1,5 +1,7 @@
 #include "core/LegalBreak.h"
 #include "core/MemorySettingsStore.h"
+#include "core/PlanHistory.h"
+#include "core/RuleSettings.h"
 #include "core/WeekPlan.h"
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
@@ -163,4 +165,104 @@ TEST_F(PlannedEndTest, NoBreakKeepsTheLegalPartOfTheBreak)
     EXPECT_EQ(state.AeStunden * 60 + state.AeMinuten, 16 * 60 + 30);
     ASSERT_EQ(messages.asked.size(), 1);
     EXPECT_TRUE(messages.asked[0].contains("um 15 Minuten vorverlegen?"));
+}
+
+TEST(RuleSettingsTest, HandWrittenFormsAndUnreadableValues)
+{
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        QString read; // as the reader gives it
+        bool warns;
+    };
+    const QList<Case> cases = {
+        {"WorkingTimeFr", "06:30", "0630", false},
+        {"WorkingTimeFr", "6:30", "0630", false},
+        {"WorkingTimeFr", "0630", "0630", false},
+        {"WorkingTimeFr", "frei", "0000", false},
+        {"WorkingTimeFr", "0", "0000", false},
+        {"WorkingTimeFr", "", "", false},
+        {"WorkingTimeFr", "6.5", "", true},
+        {"WorkingTimeFr", "25:00", "", true},
+        {"FlexTime", "true", "1", false},
+        {"FlexTime", "FALSE", "0", false},
+        {"FlexTime", "1", "1", false},
+        {"FlexTime", "0", "0", false},
+        {"FlexTime", "vielleicht", "0", true},
+        {"LegalBreak", "ja", "1", false},
+        {"FlexTimeStart", "30.12.2025", "30.12.2025", false},
+        {"FlexTimeStart", "2025-12-30", "30.12.2025", false},
+        {"FlexTimeStart", "morgen", "", true},
+        {"FlexTimeBalance", "-1:05", "-65", false},
+        {"FlexTimeBalance", "abc", "0", true},
+        {"WarningMinutes", "15", "15", false},
+        {"WarningMinutes", "300", "0", true},
+        {"WarningMinutes", "bald", "0", true},
+    };
+    for (const Case& c : cases) {
+        MemorySettingsStore settings;
+        settings.Save(c.key, c.value);
+        QStringList warnings;
+        const QString key = c.key;
+        QString read;
+        if (key.startsWith("WorkingTime"))
+            read = RuleSettings::dayEntry(settings, SettingsKeys::WorkingTimeFr, &warnings);
+        else if (key == "FlexTime")
+            read = QString::number(RuleSettings::isOn(settings, SettingsKeys::FlexTime, &warnings));
+        else if (key == "LegalBreak")
+            read = QString::number(RuleSettings::isOn(settings, SettingsKeys::LegalBreak, &warnings));
+        else if (key == "FlexTimeStart")
+            read = RuleSettings::startDate(settings, &warnings).toString("dd.MM.yyyy");
+        else if (key == "FlexTimeBalance")
+            read = QString::number(RuleSettings::startBalance(settings, &warnings));
+        else
+            read = QString::number(RuleSettings::warningMinutes(settings, &warnings));
+        EXPECT_EQ(read, c.read) << c.key << '=' << c.value;
+        EXPECT_EQ(RuleSettings::check(settings), warnings) << c.key << '=' << c.value;
+        ASSERT_EQ(warnings.size(), c.warns ? 1 : 0) << c.key << '=' << c.value;
+        // The line names the key and the value.
+        if (c.warns)
+            EXPECT_TRUE(warnings[0].contains(key + '=' + c.value)) << warnings[0].toStdString();
+    }
+}
+
+TEST(PlanHistoryTest, PastDaysKeepTheTargetOfTheirTime)
+{
+    MemorySettingsStore settings;
+    settings.Save("WorkingTime", "0830");
+    const QDate friday(2026, 12, 11);
+    const QDate changed(2026, 12, 16);
+    // No change, no entry: everything reads as today.
+    EXPECT_TRUE(PlanHistory::noteChange(settings, WeekPlan::read(settings), changed));
+    EXPECT_FALSE(settings.contains("PlanHistory"));
+
+    const WeekPlan before = WeekPlan::read(settings);
+    settings.Save("WorkingTimeFr", "0530");
+    ASSERT_TRUE(PlanHistory::noteChange(settings, before, changed));
+    // A second change on the same day keeps what was in force before it.
+    const WeekPlan second = WeekPlan::read(settings);
+    settings.Save("WorkingTime", "0800");
+    ASSERT_TRUE(PlanHistory::noteChange(settings, second, changed));
+    EXPECT_EQ(settings.Get("PlanHistory"), "16.12.2026=0830,0830,0830,0830,0830,0830,0830");
+
+    const PlanHistory history = PlanHistory::read(settings);
+    struct Case
+    {
+        QDate date;
+        int target;
+    };
+    const QList<Case> cases = {{friday, 480},             // before the change
+                               {friday.addDays(-7), 480}, // long before
+                               {friday.addDays(4), 480},  // the day before the change
+                               {changed, 450},            // Wednesday: the new WorkingTime
+                               {friday.addDays(7), 300}}; // the new Friday
+    for (const Case& c : cases)
+        EXPECT_EQ(history.targetMinutes(c.date, 30), c.target) << c.date.toString().toStdString();
+
+    // An unreadable entry is named and left out.
+    settings.Save("PlanHistory", "gestern=0830");
+    QStringList warnings;
+    EXPECT_EQ(PlanHistory::read(settings, &warnings).targetMinutes(friday, 30), 300);
+    EXPECT_EQ(warnings.size(), 1);
 }

@@ -2,6 +2,8 @@
 
 #include "app/Kalotrix.h"
 #include "clock/FrmMain.h"
+#include "clock/FrmPopUp.h"
+#include "clock/PopUpManager.h"
 #include "core/MemorySettingsStore.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
@@ -63,6 +65,78 @@ TEST(FrmErweitertTest, ShowsAndStoresEveryOption)
         {"FlexTimeBalance", "-01:05"}, {"WarningMinutes", "10"}, {"LegalBreak", "1"}};
     for (const auto& [key, value] : stored)
         EXPECT_EQ(settings.Get(key, "<fehlt>"), value) << key.toStdString();
+}
+
+TEST(FrmErweitertTest, BalanceProposesAFreeWeekendAndChangesKeepThePast)
+{
+    struct Case
+    {
+        QString saturday; // stored before
+        bool saturdayOff; // proposed
+        bool sundayOff;
+    };
+    const QList<Case> cases = {{"", true, true}, {"0400", false, true}, {"0000", true, true}};
+    for (const Case& c : cases) {
+        MemorySettingsStore settings;
+        settings.Save("WorkingTime", "0830");
+        settings.Save("WorkingTimeSa", c.saturday);
+        FrmErweitert dialog(settings, QDate(2026, 12, 16));
+        dialog.flexTimeBox()->setChecked(true);
+        EXPECT_EQ(dialog.dayOffBox(6)->isChecked(), c.saturdayOff) << c.saturday.toStdString();
+        EXPECT_EQ(dialog.dayOffBox(7)->isChecked(), c.sundayOff);
+        // Visible and the user's to change.
+        dialog.dayOffBox(7)->setChecked(false);
+        dialog.dayField(5)->setText("05:30");
+        dialog.accept();
+        EXPECT_EQ(settings.Get("WorkingTimeSo"), "");
+        EXPECT_EQ(settings.Get("WorkingTimeFr"), "0530");
+        const QString saturday = c.saturday.isEmpty() ? "0830" : c.saturday;
+        EXPECT_EQ(settings.Get("PlanHistory"), "16.12.2026=0830,0830,0830,0830,0830," + saturday + ",0830");
+    }
+}
+
+TEST(FrmErweitertTest, UpdateServerAndKeyAreCheckedBeforeStoring)
+{
+    const QString key = QByteArray(32, '\x07').toBase64();
+    struct Case
+    {
+        QString server;
+        QString key;
+        bool stored;
+    };
+    const QList<Case> cases = {
+        {"", "", true}, // neither: no Internet update
+        {"https://updates.example.de/", key, true},
+        {"http://10.0.0.2:8080/kalotrix", key, true},
+        {"ftp://updates.example.de", key, false}, // the update asks by http or https only
+        {"updates.example.de", key, false},
+        {"https://", key, false},
+        {"https://updates.example.de", key.left(40), false}, // too short
+        {"https://updates.example.de", key + "AAAA", false}, // too long
+        {"https://updates.example.de", "kein Schlüssel!", false},
+    };
+    for (const Case& c : cases) {
+        MemorySettingsStore settings;
+        FrmErweitert dialog(settings, QDate(2026, 12, 14));
+        dialog.show();
+        dialog.updateServerField()->setText(c.server);
+        dialog.updateKeyField()->setText(c.key);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        dialog.accept();
+        EXPECT_EQ(settings.contains("UpdateServer"), c.stored)
+            << c.server.toStdString() << ' ' << c.key.toStdString();
+        EXPECT_EQ(shown.isEmpty(), c.stored) << shown.toStdString();
+        if (c.stored) {
+            EXPECT_EQ(settings.Get("UpdateServer"), c.server);
+            EXPECT_EQ(settings.Get("UpdatePublicKey"), c.key);
+        }
+    }
 }
 
 TEST(FrmErweitertTest, FitsItsFieldsAndDrawsThePictureOfTheReadme)
@@ -148,4 +222,34 @@ TEST(FrmErweitertTest, ChangesReachTheRunningClockAtOnce)
     EXPECT_FALSE(line->isEnabled());
     EXPECT_EQ(line->text(), "Gleitzeit: +01:00");
     app.clockWindow()->menu()->hide();
+}
+
+TEST(FrmErweitertTest, UnreadableSettingsAreNamedOnceInANotice)
+{
+    TempDir dir;
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("WorkingTime", "0800");
+    settings.Save("WorkingTimeFr", "6.5");
+    settings.Save("FlexTime", "vielleicht");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
+    FakeMessages messages;
+    Kalotrix::Options options;
+    options.dataDir = dir.path();
+    options.showSplash = false;
+    options.lockPath = dir.file("kalotrix.lock");
+    options.programPath = "/usr/bin/kalotrix";
+    options.autostartFolder = dir.file("autostart");
+    options.messages = &messages;
+    Kalotrix app(clock, settings, options);
+    ASSERT_TRUE(app.Load());
+    FrmPopUp* notice = app.popUps()->popUp();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->header(), "Einstellungen nicht lesbar");
+    EXPECT_TRUE(notice->text().contains("WorkingTimeFr=6.5")) << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().contains("FlexTime=vielleicht")) << notice->text().toStdString();
+    // Once: the same values give no second notice.
+    app.popUps()->closePopUp();
+    app.applyAdvancedSettings();
+    EXPECT_EQ(app.popUps()->popUp(), nullptr);
 }
