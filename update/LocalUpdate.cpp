@@ -102,7 +102,6 @@ QString LocalUpdate::folderState() const
 
 LocalUpdate::Outcome LocalUpdate::CheckVersion()
 {
-    m_updateAvailable = false;
     const QString exe = programPath();
     if (exe.isEmpty())
         return Outcome::Continue;
@@ -119,8 +118,8 @@ LocalUpdate::Outcome LocalUpdate::CheckVersion()
         return Outcome::Continue;
     const ProgramVersion version = fileVersion->version();
     m_updateVersionText = version.text();
-    m_updateAvailable = version > m_running;
-    if (m_s.settings.readText(SettingsKeys::UpdateVersion) == m_updateVersionText || !m_updateAvailable)
+    const bool updateAvailable = version > m_running;
+    if (m_s.settings.readText(SettingsKeys::UpdateVersion) == m_updateVersionText || !updateAvailable)
         return Outcome::Continue;
 
     // Told once per version, as the notice without an updater.

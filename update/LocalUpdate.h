@@ -46,9 +46,6 @@ public:
     // ProductName "Kalotrix") and offers it.
     Outcome CheckVersion();
 
-    QString updateVersionText() const { return m_updateVersionText; }
-    bool updateAvailable() const { return m_updateAvailable; }
-
 private:
     Outcome RunUpdate(const QString& workFolder);
     // Copies and verifies the folder's files, the program from `program`
@@ -61,5 +58,4 @@ private:
     Services m_s;
     ProgramVersion m_running = ProgramVersion::current();
     QString m_updateVersionText;
-    bool m_updateAvailable = false;
 };
