@@ -12,18 +12,11 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include "support/WaitUntil.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-
-template <typename F> bool waitUntil(F done, int ms = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // A signed release on the folder a loopback server serves, and the older
 // version installed. The updater's start runs the real updater's work in this

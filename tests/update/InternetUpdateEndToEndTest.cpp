@@ -9,6 +9,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "TestUpdateServer.h"
 #include "update/FileHash.h"
 #include "update/InternetUpdateCheck.h"
@@ -32,16 +33,11 @@
 
 namespace {
 
-template <typename F> bool waitUntil(F done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+// The real updater and a restarted program: a loaded machine takes its time.
+constexpr int kWait = 20000;
 
 } // namespace
+
 
 // The whole way on loopback: the background check's notice, a click on it,
 // the dialog, "Weiter >", the real updater, and the new version running.
@@ -116,19 +112,19 @@ TEST(InternetUpdateEndToEndTest, NoticeClickDialogInstallsAndTheNewVersionStarts
         clock.advance(60);
         app->updateCheck()->Timer5Tick();
     }
-    ASSERT_TRUE(waitUntil([&] { return app->popUps()->popUp() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return app->popUps()->popUp() != nullptr; }, kWait));
     FrmPopUp* notice = app->popUps()->popUp();
     EXPECT_EQ(notice->header(), "Kalotrix Update");
     QTest::mouseClick(notice, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return app->updateDialog() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return app->updateDialog() != nullptr; }, kWait));
     FrmUpdate* dialog = app->updateDialog();
     EXPECT_FALSE(app->clockWindow()->action("MnuInternetUpdate")->isEnabled() &&
                  app->windows().UpdateDialogOpen == 0);
-    ASSERT_TRUE(waitUntil([&] { return dialog->cmdUpdate()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return dialog->cmdUpdate()->isEnabled(); }, kWait));
     EXPECT_EQ(dialog->progressBar()->Caption(), "Update verfügbar");
     EXPECT_EQ(dialog->text1()->toPlainText(), "neu");
     dialog->cmdUpdate()->click();
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }))
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, kWait))
         << messages.informed.join('\n').toStdString();
     EXPECT_TRUE(messages.informed.isEmpty());
     app.reset(); // the lock goes with the program; the updater goes on
