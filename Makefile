@@ -22,6 +22,7 @@ run: build
 	$(BUILD)/bin/kalotrix
 
 test: build
+	tools/check-architecture.py $(BUILD)
 	tools/run-tests.sh $(BUILD)
 
 # A Debian package of the build, checked with lintian, desktop-file-validate,

@@ -8,7 +8,7 @@ pkgs=(cmake ninja-build g++ pkg-config make libgtest-dev libgmock-dev libbenchma
       libcanberra-dev libcanberra0 sound-theme-freedesktop pulseaudio pulseaudio-utils
       openbox tint2 fluxbox dbus-daemon bash-completion
       qt6-svg-dev qt6-charts-dev
-      dpkg-dev lintian desktop-file-utils appstream file openssl)
+      dpkg-dev lintian desktop-file-utils appstream file openssl python3)
 # Extra packages may be named on the command line (the fuzzers' clang).
 pkgs+=("$@")
 missing=()
