@@ -5,7 +5,7 @@
 #include "analysiswindow/AnalysisDialogs.h"
 #include "analysiswindow/AnalysisFonts.h"
 #include "platform/AppPaths.h"
-#include "platform/WindowHints.h"
+#include "platform/gui/WindowHints.h"
 #include "widgets/ProgramIcon.h"
 
 #include <QFileInfo>

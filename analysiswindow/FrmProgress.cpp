@@ -3,7 +3,7 @@
 #include "analysiswindow/AnalysisFonts.h"
 #include "widgets/ProgramIcon.h"
 #include "widgets/XProgBar.h"
-#include "platform/WindowHints.h"
+#include "platform/gui/WindowHints.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -15,8 +15,8 @@
 #include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
-#include "platform/Launcher.h"
-#include "platform/WindowHints.h"
+#include "platform/gui/Launcher.h"
+#include "platform/gui/WindowHints.h"
 #include "widgets/ProgramIcon.h"
 #include "widgets/XProgBar.h"
 

@@ -7,7 +7,7 @@
 #include "analysiswindow/FrmStatistikRunning.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
-#include "platform/Launcher.h"
+#include "platform/gui/Launcher.h"
 #include "widgets/XProgBar.h"
 
 #include <QFileInfo>

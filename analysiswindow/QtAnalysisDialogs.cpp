@@ -1,6 +1,6 @@
 #include "analysiswindow/QtAnalysisDialogs.h"
 
-#include "platform/QtMessageService.h"
+#include "platform/gui/QtMessageService.h"
 
 #include <algorithm>
 #include <QAbstractButton>

@@ -6,7 +6,7 @@
 #include "core/SystemClock.h"
 #include "gallery/ExampleSkins.h"
 #include "platform/AppPaths.h"
-#include "platform/TerminationSignals.h"
+#include "platform/gui/TerminationSignals.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "analysis/cli/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include "core/GermanCalendar.h"
 

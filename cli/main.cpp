@@ -1,4 +1,4 @@
-#include "analysis/cli/LogCommand.h"
+#include "cli/LogCommand.h"
 #include "core/QSettingsStore.h"
 #include "core/SystemClock.h"
 

@@ -3,7 +3,7 @@
 #include "clock/MakeWindowRegion.h"
 #include "clock/PopUpPictures.h"
 #include "core/Clock.h"
-#include "platform/WindowHints.h"
+#include "platform/gui/WindowHints.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
 #include "clock/FrmSplash.h"
 
 #include "widgets/ProgramIcon.h"
-#include "platform/WindowHints.h"
+#include "platform/gui/WindowHints.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

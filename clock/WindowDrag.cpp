@@ -1,6 +1,6 @@
 #include "clock/WindowDrag.h"
 
-#include "platform/WindowHints.h"
+#include "platform/gui/WindowHints.h"
 
 #include <QMouseEvent>
 #include <QWidget>

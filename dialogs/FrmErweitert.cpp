@@ -6,7 +6,7 @@
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "core/WeekPlan.h"
-#include "platform/Launcher.h"
+#include "platform/gui/Launcher.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

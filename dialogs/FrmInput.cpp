@@ -11,8 +11,8 @@
 #include "dialogs/ValueField.h"
 #include "dialogs/WizardPictures.h"
 #include "platform/Autostart.h"
-#include "platform/Launcher.h"
-#include "platform/WindowHints.h"
+#include "platform/gui/Launcher.h"
+#include "platform/gui/WindowHints.h"
 #include "timelog/LogWriter.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "core/WorkdayState.h"
 #include "dialogs/SpinBar.h"
 #include "dialogs/ValueField.h"
-#include "platform/Launcher.h"
-#include "platform/WindowHints.h"
+#include "platform/gui/Launcher.h"
+#include "platform/gui/WindowHints.h"
 #include "widgets/ColorValue.h"
 
 #include <QCloseEvent>

@@ -7,8 +7,8 @@
 #include "core/WorkdayState.h"
 #include "gallery/SkinPreview.h"
 #include "pictures/SkinSlots.h"
-#include "platform/Launcher.h"
-#include "platform/WindowHints.h"
+#include "platform/gui/Launcher.h"
+#include "platform/gui/WindowHints.h"
 
 #include <QCheckBox>
 #include <QFile>

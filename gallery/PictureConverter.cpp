@@ -1,4 +1,4 @@
-#include "pictures/PictureConverter.h"
+#include "gallery/PictureConverter.h"
 
 #include "pictures/ImageInfo.h"
 #include "platform/AppPaths.h"

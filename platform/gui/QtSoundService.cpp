@@ -1,9 +1,9 @@
-#include "platform/QtSoundService.h"
+#include "platform/gui/QtSoundService.h"
 
 #include "core/DefaultSounds.h"
 #include "platform/InstallLocation.h"
 #include "platform/ModuleLoader.h"
-#include "platform/SoundOutput.h"
+#include "platform/sound/SoundOutput.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SoundService.h"
-#include "platform/DesktopBell.h"
+#include "platform/gui/DesktopBell.h"
 
 #include <functional>
 #include <memory>

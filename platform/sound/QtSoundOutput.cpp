@@ -1,4 +1,4 @@
-#include "platform/QtSoundOutput.h"
+#include "platform/sound/QtSoundOutput.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

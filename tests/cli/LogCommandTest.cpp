@@ -1,6 +1,6 @@
-#include "analysis/cli/LogCommand.h"
+#include "cli/LogCommand.h"
 
-#include "AnalysisTestSupport.h"
+#include "analysis/AnalysisTestSupport.h"
 #include "chart/ChartFixture.h"
 #include "chart/ChartRenderer.h"
 #include "core/MemorySettingsStore.h"

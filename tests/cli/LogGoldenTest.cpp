@@ -1,6 +1,6 @@
-#include "analysis/cli/LogCommand.h"
+#include "cli/LogCommand.h"
 #include "analysis/DemoLog.h"
-#include "AnalysisTestSupport.h"
+#include "analysis/AnalysisTestSupport.h"
 #include "core/MemorySettingsStore.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
@@ -38,7 +38,7 @@ class LogGoldenTest : public ::testing::TestWithParam<GoldenCase>
 TEST_P(LogGoldenTest, OutputIsUnchanged)
 {
     const GoldenCase& c = GetParam();
-    const QString golden = QStringLiteral(KALOTRIX_SOURCE_DIR "/tests/analysis/golden/");
+    const QString golden = QStringLiteral(KALOTRIX_SOURCE_DIR "/tests/cli/golden/");
     TempDir dir;
     const QString log = dir.file(DemoLog::fileName());
     TempDir::write(log, DemoLog::content());

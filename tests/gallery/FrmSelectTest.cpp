@@ -3,7 +3,7 @@
 #include "core/MemorySettingsStore.h"
 #include "core/WorkdayState.h"
 #include "gallery/SkinPreview.h"
-#include "pictures/PictureConverter.h"
+#include "gallery/PictureConverter.h"
 #include "pictures/SkinSlots.h"
 #include "support/FakeMessages.h"
 #include "support/PictureFiles.h"

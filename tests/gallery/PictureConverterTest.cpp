@@ -1,4 +1,4 @@
-#include "pictures/PictureConverter.h"
+#include "gallery/PictureConverter.h"
 
 #include "gallery/ExampleSkins.h"
 #include "pictures/ImageInfo.h"

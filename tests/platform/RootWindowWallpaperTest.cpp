@@ -1,4 +1,4 @@
-#include "platform/RootWindowWallpaper.h"
+#include "platform/gui/RootWindowWallpaper.h"
 
 #include "core/MemorySettingsStore.h"
 #include "core/PopUpService.h"

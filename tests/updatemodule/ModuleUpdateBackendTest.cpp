@@ -2,11 +2,11 @@
 
 #include "chart/SvgDevice.h"
 #include "platform/ModuleLoader.h"
-#include "platform/SoundOutput.h"
+#include "platform/sound/SoundOutput.h"
 #include "support/TempDir.h"
 #include "update/UpdateFetcher.h"
 #include "updatemodule/UpdateSignature.h"
-#include "UpdateTestSupport.h"
+#include "update/UpdateTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

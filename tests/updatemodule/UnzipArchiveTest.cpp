@@ -1,7 +1,7 @@
 #include "support/TempDir.h"
 #include "updatemodule/ZipExtractor.h"
-#include "UpdateTestSupport.h"
-#include "ZipBuilder.h"
+#include "update/UpdateTestSupport.h"
+#include "update/ZipBuilder.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/DesktopBell.h"
+#include "platform/gui/DesktopBell.h"
 
 #include <canberra.h>
 #include <dlfcn.h>

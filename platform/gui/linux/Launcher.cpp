@@ -1,4 +1,4 @@
-#include "platform/Launcher.h"
+#include "platform/gui/Launcher.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "platform/TerminationSignals.h"
+#include "platform/gui/TerminationSignals.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "platform/WindowHints.h"
+#include "platform/gui/WindowHints.h"
 
 #include <algorithm>
 #include <QEvent>
