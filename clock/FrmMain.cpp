@@ -414,7 +414,7 @@ void FrmMain::showRemaining(const WorkdayModel::Remaining& remaining)
     // A caption redraws the bar: only when it changes, once a minute.
     if (m_progBarFeierabend->Caption() != remaining.caption)
         m_progBarFeierabend->setCaption(remaining.caption);
-    emit trayTextChanged(remaining.trayText, remaining.endOfWork);
+    emit trayTextChanged(remaining.trayText);
 }
 
 void FrmMain::keepOnDesktop()

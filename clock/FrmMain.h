@@ -81,8 +81,8 @@ public:
     const QTimer& timer1() const { return m_timer1; }
 
 signals:
-    // The tray text of this tick, with the end-of-work state.
-    void trayTextChanged(const QString& text, bool endOfWork);
+    // The tray text of this tick.
+    void trayTextChanged(const QString& text);
     // "Beenden" or the window system asks the program to end.
     void quitRequested();
     // The menu is about to open: later entries set their states.
