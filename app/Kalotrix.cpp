@@ -122,11 +122,8 @@ bool Kalotrix::Load()
         place.setX(m_settings.GetInt32(SettingsKeys::MainLeft, place.x()));
     m_main->moveToTwips(place);
 
-    st.AlarmStunden = m_settings.read(SettingsKeys::AlarmStunden);
-    st.AlarmMinuten = m_settings.read(SettingsKeys::AlarmMinuten);
-    st.AlarmEnabled = m_settings.read(SettingsKeys::AlarmEnabled);
-    st.OnTop = m_settings.read(SettingsKeys::OnTop) == 1 ? 1 : 0;
-    m_main->applyOnTop();
+    FrmWecker::loadAlarm(st, m_settings);
+    m_main->loadOnTop();
 
     m_firstStart = m_settings.read(SettingsKeys::FirstStart) == 1;
     if (m_firstStart) {
@@ -157,20 +154,17 @@ bool Kalotrix::Load()
 
     m_model.LoadDayFromStore();
 
-    st.Meldung = m_settings.read(SettingsKeys::Meldung);
-    st.Signal = m_settings.read(SettingsKeys::Signal);
+    m_main->loadNoticeSwitches();
     st.DesktopWP = m_settings.read(SettingsKeys::DesktopWP);
-    st.Cube = m_settings.read(SettingsKeys::Cube);
-    FrmMain::SetWindowShape(m_main.get(), st.Cube == 1);
+    m_main->loadShape();
 
-    st.ChangeWallpaper = m_settings.read(SettingsKeys::ChangeWallpaper);
+    FrmSelect::loadChangeWallpaper(st, m_settings);
     setUpPictures();
     LoadWallpaper();
     // The wallpaper an earlier run left on the desktop goes back, as at a new login.
     m_endOfWorkWallpaper->restoreAtStart();
 
-    st.FontColor = QString::number(m_settings.read(SettingsKeys::FontColor));
-    m_main->ChangeFontColor();
+    m_main->loadFontColor();
 
     if (!runLocalUpdate())
         return abortLoad();

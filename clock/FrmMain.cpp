@@ -269,6 +269,30 @@ void FrmMain::Vordergrund()
     activateWindow();
 }
 
+void FrmMain::loadOnTop()
+{
+    m_s.state.OnTop = m_s.settings.read(SettingsKeys::OnTop) == 1 ? 1 : 0;
+    applyOnTop();
+}
+
+void FrmMain::loadNoticeSwitches()
+{
+    m_s.state.Meldung = m_s.settings.read(SettingsKeys::Meldung);
+    m_s.state.Signal = m_s.settings.read(SettingsKeys::Signal);
+}
+
+void FrmMain::loadShape()
+{
+    m_s.state.Cube = m_s.settings.read(SettingsKeys::Cube);
+    SetWindowShape(this, m_s.state.Cube == 1);
+}
+
+void FrmMain::loadFontColor()
+{
+    m_s.state.FontColor = QString::number(m_s.settings.read(SettingsKeys::FontColor));
+    ChangeFontColor();
+}
+
 void FrmMain::applyOnTop()
 {
     const bool onTop = m_s.state.OnTop == 1;

@@ -62,6 +62,12 @@ public:
     void ChangeFontColor();
     // Applies the stored always-in-front choice.
     void applyOnTop();
+    // The clock's switches as the store keeps them, each at its step of the start;
+    // afterwards only the clock's menu changes them.
+    void loadOnTop();
+    void loadNoticeSwitches();
+    void loadShape();
+    void loadFontColor();
     // The skin: drawn unscaled from the top left corner, under the bars and
     // labels; a null picture shows the plain background colour.
     void setSkin(const QPixmap& skin);
