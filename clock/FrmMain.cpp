@@ -455,12 +455,11 @@ void FrmMain::keepOnDesktop()
         scr = screen();
     if (!scr)
         return;
-    m_s.state.WorkArea = scr->availableGeometry();
+    m_workArea = scr->availableGeometry();
     const bool smallFonts = scr->logicalDotsPerInch() <= 96.5;
     const QRect inTwips(frame.x() * kTwips, frame.y() * kTwips, frame.width() * kTwips,
                         frame.height() * kTwips);
-    const QPoint target =
-        DesktopPlacement::keepOnDesktop(inTwips, m_s.state.WorkArea, scr->geometry(), smallFonts);
+    const QPoint target = DesktopPlacement::keepOnDesktop(inTwips, m_workArea, scr->geometry(), smallFonts);
     if (target != inTwips.topLeft())
         move(target / kTwips);
     m_placedFrame = frameGeometry();

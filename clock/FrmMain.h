@@ -75,6 +75,8 @@ public:
     // The rounded outline of the chosen shape, for this window and its satellites.
     static void SetWindowShape(QWidget* window, bool rectangular);
 
+    // The desktop's work area in pixels, as the last placement read it.
+    QRect workArea() const { return m_workArea; }
     // Place in twips, for the settings.
     QPoint positionTwips() const;
     void moveToTwips(const QPoint& twips);
@@ -154,6 +156,7 @@ private:
     // The frame as last kept on the desktop; the screens' signals clear
     // m_placed, so a tick reads the work area only after a change.
     QRect m_placedFrame;
+    QRect m_workArea; // as last read
     bool m_placed = false;
     bool m_hasSkin = false;
 };

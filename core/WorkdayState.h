@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <QRect>
 #include <QString>
 
 // The one record of the working day that every window shares. Fields that
@@ -48,9 +47,6 @@ struct WorkdayState
     std::uint8_t ChangeWallpaper = 0;
     QString FontColor;
     int AutoSaveTicks = 0;
-
-    // The desktop's work area in pixels, as last read.
-    QRect WorkArea;
 
     // (AeStunden - AbStunden) * 60 + AeMinuten - AbMinuten
     void recomputePlannedMinutes() { PlannedMinutes = (AeStunden - AbStunden) * 60 + AeMinuten - AbMinuten; }

@@ -254,7 +254,7 @@ TEST_F(FrmMainTest, WindowDraggedHalfOffTheRightSnapsBack)
     window.keepOnDesktop();
     EXPECT_EQ(window.frameGeometry().right(), area.right());
     EXPECT_EQ(window.y(), 200);
-    EXPECT_EQ(state.WorkArea, area);
+    EXPECT_EQ(window.workArea(), area);
 }
 
 TEST_F(FrmMainTest, TrayComingBackGivesTheClockTheVisibilityTheUserChose)

@@ -159,7 +159,7 @@ TEST_F(FrmConfigTest, DocksBesideTheClockOrInTheCornerWhileItIsHidden)
     clock.hide();
     w->DockStep();
     const QRect area = clock.screen()->availableGeometry();
-    EXPECT_EQ(state.WorkArea, area);
+    EXPECT_EQ(w->workArea(), area);
     EXPECT_EQ(w->geometry().bottomRight(), area.bottomRight());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(formState, 2);
