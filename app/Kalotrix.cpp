@@ -33,7 +33,6 @@
 #include "update/UpdateOutcome.h"
 #include "update/UpdateSwitches.h"
 #include "update/UpdateWorkFolder.h"
-#include "widgets/ProBar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,8 +49,8 @@ Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options,
     connect(&m_model, &WorkdayModel::logEntryDue, &m_log, &LogWriter::WriteLogEntry);
     // A moved end, as by "Heute keine Pause", reaches an open working-hours editor.
     connect(&m_model, &WorkdayModel::plannedEndChanged, this, [this] {
-        if (m_config && m_windows.ConfigFormState != 0)
-            m_config->ShowEnd(m_state.AeStunden, m_state.AeMinuten);
+        if (FrmConfig* editor = configDialog())
+            editor->ShowEnd(m_state.AeStunden, m_state.AeMinuten);
     });
     if (m_options.showSplash) {
         m_splash = std::make_unique<SplashNotice>([this] { m_log.SuppressByEscape(); });
@@ -67,10 +66,6 @@ Kalotrix::~Kalotrix()
 bool Kalotrix::Load()
 {
     WorkdayState& st = m_state;
-    st.BeepCount = 0;
-    st.LogError = 0;
-    st.WorkingTimeError = 0;
-    st.DesktopWPState = 0;
 
     m_loading = true;
     m_exitRequested = false;
@@ -108,7 +103,7 @@ bool Kalotrix::Load()
     connect(m_popUps.get(), &PopUpManager::updateDialogRequested, this, &Kalotrix::showUpdateDialog);
     connect(m_main.get(), &FrmMain::internetUpdateRequested, this, &Kalotrix::showUpdateDialog);
     connect(m_popUps.get(), &PopUpManager::alarmDialogRequested, this, [this] {
-        if (m_windows.AlarmFormState == 0)
+        if (!alarmDialog())
             openAlarmDialog();
     });
     // The satellites follow the clock's shape and text colour.
@@ -130,14 +125,11 @@ bool Kalotrix::Load()
         place.setX(m_settings.GetInt32(SettingsKeys::MainLeft, place.x()));
     m_main->moveToTwips(place);
 
-    st.AlarmStunden = m_settings.read(SettingsKeys::AlarmStunden);
-    st.AlarmMinuten = m_settings.read(SettingsKeys::AlarmMinuten);
-    st.AlarmEnabled = m_settings.read(SettingsKeys::AlarmEnabled);
-    st.OnTop = m_settings.read(SettingsKeys::OnTop) == 1 ? 1 : 0;
-    m_main->applyOnTop();
+    FrmWecker::loadAlarm(st, m_settings);
+    m_main->loadOnTop();
 
-    st.FirstStartSession = m_settings.read(SettingsKeys::FirstStart);
-    if (st.FirstStartSession == 1) {
+    m_firstStart = m_settings.read(SettingsKeys::FirstStart) == 1;
+    if (m_firstStart) {
         const MessageService::Answer answer = messages().askYesNo(
             QStringLiteral("Möchten Sie Kalotrix jetzt konfigurieren? Sie können die "
                            "Einstellungen auch später vornehmen,\nden Konfigurationsassistent "
@@ -158,38 +150,30 @@ bool Kalotrix::Load()
     m_settings.SaveSwitch(SettingsKeys::FirstStart, false);
 
     m_model.ActivateProgress(m_log.loggedBegin(m_clock.today()));
-    st.LogMode = m_settings.read(SettingsKeys::LogMode);
-    // Read before the day's log opens, which starts them fresh on a new day.
-    st.ABeginn = m_settings.Get(SettingsKeys::ABeginn, GermanCalendar::formatTime(m_clock.time()));
-    st.TimeCount = m_settings.read(SettingsKeys::TimeCount);
-    st.NoBreak = m_settings.read(SettingsKeys::NoBreak);
+    m_log.LoadFromStore();
     m_log.ActivateLogfile();
     if (m_exitRequested)
         return abortLoad();
 
     m_model.LoadDayFromStore();
 
-    st.Meldung = m_settings.read(SettingsKeys::Meldung);
-    st.Signal = m_settings.read(SettingsKeys::Signal);
+    m_main->loadNoticeSwitches();
     st.DesktopWP = m_settings.read(SettingsKeys::DesktopWP);
-    st.Cube = m_settings.read(SettingsKeys::Cube);
-    FrmMain::SetWindowShape(m_main.get(), st.Cube == 1);
+    m_main->loadShape();
 
-    st.ChangeWallpaper = m_settings.read(SettingsKeys::ChangeWallpaper);
+    FrmSelect::loadChangeWallpaper(st, m_settings);
     setUpPictures();
     LoadWallpaper();
     // The wallpaper an earlier run left on the desktop goes back, as at a new login.
     m_endOfWorkWallpaper->restoreAtStart();
 
-    st.FontColor = QString::number(m_settings.read(SettingsKeys::FontColor));
-    m_main->ChangeFontColor();
+    m_main->loadFontColor();
 
     if (!runLocalUpdate())
         return abortLoad();
 
     m_tray = std::make_unique<TrayIcon>(m_state, m_clock, *m_main);
-    connect(m_main.get(), &FrmMain::trayTextChanged, m_tray.get(),
-            [this](const QString& text) { m_tray->UpdateTrayIcon(text); });
+    connect(m_main.get(), &FrmMain::trayTextChanged, m_tray.get(), &TrayIcon::UpdateTrayIcon);
     m_tray->AddTrayIcon(m_settings.readBool(SettingsKeys::FormVisible));
 
     if (m_settings.read(SettingsKeys::ErrorCheck) == 0 && st.LogMode == 1) {
@@ -217,6 +201,7 @@ bool Kalotrix::Load()
                                                              *m_popUps, m_sound, *m_main, m_options.dataDir});
     // Yesterday is finished now: the balance takes it.
     connect(m_tick.get(), &ClockTick::newDay, this, &Kalotrix::refreshFlexTime);
+    connect(m_tick.get(), &ClockTick::endOfWork, this, [this] { m_endOfWorkWallpaper->FeierabendOn(); });
     m_main->startTimers(*m_tick);
     m_loading = false;
     return true;
@@ -274,8 +259,8 @@ void Kalotrix::Unload()
     m_unloaded = true;
     m_main->stopTimers();
     m_updateCheck.reset();
-    if (m_update)
-        m_update->closeDialog();
+    if (FrmUpdate* open = updateDialog())
+        open->closeDialog();
     if (m_tray)
         m_tray->timer3().stop();
     saveWindowPlace();
@@ -286,8 +271,8 @@ void Kalotrix::Unload()
     if (m_popUps)
         m_popUps->closePopUp();
     // Loaded dialogs close even while still hidden.
-    for (QWidget* w : {static_cast<QWidget*>(m_wizard), static_cast<QWidget*>(m_config),
-                       static_cast<QWidget*>(m_wecker), static_cast<QWidget*>(m_erweitert)})
+    for (QWidget* w : {static_cast<QWidget*>(wizard()), static_cast<QWidget*>(configDialog()),
+                       static_cast<QWidget*>(alarmDialog()), static_cast<QWidget*>(m_erweitert)})
         if (w)
             w->close();
     // Every other window of the program closes with the clock.
@@ -298,27 +283,29 @@ void Kalotrix::Unload()
     m_main->hide();
 }
 
+// The windows write their entries in OpenWindows; a pointer only reaches the
+// window while its entry says it is open.
 FrmInput* Kalotrix::wizard() const
 {
-    return m_wizard;
+    return m_windows.WizardOpen != 0 ? m_wizard.data() : nullptr;
 }
 
 FrmConfig* Kalotrix::configDialog() const
 {
-    return m_config;
+    return m_windows.ConfigFormState != 0 ? m_config.data() : nullptr;
 }
 
 FrmWecker* Kalotrix::alarmDialog() const
 {
-    return m_wecker;
+    return m_windows.AlarmFormState != 0 ? m_wecker.data() : nullptr;
 }
 
 QList<SatelliteWindow*> Kalotrix::loadedSatellites() const
 {
     QList<SatelliteWindow*> loaded;
     for (SatelliteWindow* w :
-         {static_cast<SatelliteWindow*>(m_config), static_cast<SatelliteWindow*>(m_wecker)})
-        if (w && w->formState() != 0)
+         {static_cast<SatelliteWindow*>(configDialog()), static_cast<SatelliteWindow*>(alarmDialog())})
+        if (w)
             loaded << w;
     return loaded;
 }
@@ -330,9 +317,9 @@ MessageService& Kalotrix::messages()
 
 void Kalotrix::showWizard()
 {
-    if (m_wizard) {
-        m_wizard->raise();
-        m_wizard->activateWindow();
+    if (FrmInput* open = wizard()) {
+        open->raise();
+        open->activateWindow();
         return;
     }
     m_wizard = new FrmInput({m_settings, m_state, m_model, m_log, m_autostart, m_windows.WizardOpen},
@@ -392,15 +379,12 @@ FrmErweitert* Kalotrix::advancedDialog() const
 
 void Kalotrix::toggleConfigDialog()
 {
-    if (m_windows.ConfigFormState != 0) {
-        if (m_config)
-            m_config->close();
+    if (FrmConfig* open = configDialog()) {
+        open->close();
         return;
     }
-    m_config = new FrmConfig(*m_main, m_state, m_settings, m_windows.ConfigFormState);
+    m_config = new FrmConfig(*m_main, m_state, m_model, m_windows.ConfigFormState);
     m_config->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_config, &FrmConfig::saved, this,
-            [this] { m_main->endOfWorkBar()->setMaxValue(float(m_state.PlannedMinutes)); });
 }
 
 void Kalotrix::setUpPictures()
@@ -418,10 +402,6 @@ void Kalotrix::setUpPictures()
         [this] { return openPicture(); },
         [this](const QString& source, const QString& target) { return convertPicture(source, target); }});
     m_skin = std::make_unique<ClockSkin>(*m_main, m_settings, m_state, m_options.dataDir);
-    connect(m_main.get(), &FrmMain::trayTextChanged, this, [this](const QString&, bool endOfWork) {
-        if (endOfWork)
-            m_endOfWorkWallpaper->FeierabendOn();
-    });
     connect(m_main.get(), &FrmMain::desktopWallpaperMenuTriggered, this,
             [this] { m_endOfWorkWallpaper->MnuDesktopWP(); });
     connect(m_main.get(), &FrmMain::skinGalleryRequested, this, &Kalotrix::showSkinGallery);
@@ -471,9 +451,8 @@ void Kalotrix::showSkinGallery()
 
 void Kalotrix::toggleAlarmDialog()
 {
-    if (m_windows.AlarmFormState != 0) {
-        if (m_wecker)
-            m_wecker->close();
+    if (FrmWecker* open = alarmDialog()) {
+        open->close();
         return;
     }
     openAlarmDialog();
@@ -532,9 +511,8 @@ bool Kalotrix::runLocalUpdate()
     }
     m_updateSwitches->readAutoInternetUpdate();
     // Timer5 runs in this run only when the switch was on at start.
-    m_updateCheck = std::make_unique<InternetUpdateCheck>(
-        InternetUpdateCheck::Services{m_clock, m_settings, m_state, *m_popUps, updateBackend(),
-                                      m_options.isOnline, m_options.updateLimits});
+    m_updateCheck = std::make_unique<InternetUpdateCheck>(InternetUpdateCheck::Services{
+        m_clock, m_settings, *m_popUps, updateBackend(), m_options.isOnline, m_options.updateLimits});
     m_updateCheck->start(m_updateSwitches->autoInternetUpdate() == 1);
     return true;
 }
@@ -546,12 +524,12 @@ UpdateBackend& Kalotrix::updateBackend()
 
 FrmUpdate* Kalotrix::updateDialog() const
 {
-    return m_update;
+    return m_windows.UpdateDialogOpen != 0 ? m_update.data() : nullptr;
 }
 
 void Kalotrix::showUpdateDialog()
 {
-    if (m_update || m_windows.UpdateDialogOpen != 0 || m_unloaded || !m_main)
+    if (updateDialog() || m_unloaded || !m_main)
         return;
     MessageService& boxes = m_options.messages ? *m_options.messages : m_updateMessages;
     m_update = new FrmUpdate(
@@ -561,7 +539,11 @@ void Kalotrix::showUpdateDialog()
         m_main.get());
     m_update->setAttribute(Qt::WA_DeleteOnClose);
     m_updateMessages.setOwner(m_update);
-    connect(m_update, &QObject::destroyed, this, [this] { m_updateMessages.setOwner(nullptr); });
+    // A dialog discarded after the next one opened leaves that one's boxes alone.
+    connect(m_update, &QObject::destroyed, this, [this, dialog = m_update.data()] {
+        if (m_update.isNull() || m_update == dialog)
+            m_updateMessages.setOwner(nullptr);
+    });
     // The updater waits for this program's end.
     connect(m_update, &FrmUpdate::updaterStarted, this, [this] {
         Unload();

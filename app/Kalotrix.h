@@ -96,6 +96,8 @@ public:
     LogWriter& log() { return m_log; }
     InternetUpdateCheck* updateCheck() { return m_updateCheck.get(); }
     WorkdayModel& model() { return m_model; }
+    // This run is the first start: the wizard was offered.
+    bool firstStart() const { return m_firstStart; }
     // The open dialogs, or null.
     FrmInput* wizard() const;
     FrmConfig* configDialog() const;
@@ -175,6 +177,7 @@ private:
     std::unique_ptr<DesktopWallpaper> m_desktopWallpaper;
     std::unique_ptr<EndOfWorkWallpaper> m_endOfWorkWallpaper;
     std::unique_ptr<ClockSkin> m_skin;
+    bool m_firstStart = false;
     bool m_unloaded = false;
     bool m_loading = false;
     bool m_exitRequested = false;

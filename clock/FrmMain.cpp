@@ -275,6 +275,30 @@ void FrmMain::Vordergrund()
     activateWindow();
 }
 
+void FrmMain::loadOnTop()
+{
+    m_s.state.OnTop = m_s.settings.read(SettingsKeys::OnTop) == 1 ? 1 : 0;
+    applyOnTop();
+}
+
+void FrmMain::loadNoticeSwitches()
+{
+    m_s.state.Meldung = m_s.settings.read(SettingsKeys::Meldung);
+    m_s.state.Signal = m_s.settings.read(SettingsKeys::Signal);
+}
+
+void FrmMain::loadShape()
+{
+    m_s.state.Cube = m_s.settings.read(SettingsKeys::Cube);
+    SetWindowShape(this, m_s.state.Cube == 1);
+}
+
+void FrmMain::loadFontColor()
+{
+    m_s.state.FontColor = QString::number(m_s.settings.read(SettingsKeys::FontColor));
+    ChangeFontColor();
+}
+
 void FrmMain::applyOnTop()
 {
     const bool onTop = m_s.state.OnTop == 1;
@@ -420,7 +444,7 @@ void FrmMain::showRemaining(const WorkdayModel::Remaining& remaining)
     // A caption redraws the bar: only when it changes, once a minute.
     if (m_progBarFeierabend->Caption() != remaining.caption)
         m_progBarFeierabend->setCaption(remaining.caption);
-    emit trayTextChanged(remaining.trayText, remaining.endOfWork);
+    emit trayTextChanged(remaining.trayText);
 }
 
 void FrmMain::keepOnDesktop()
@@ -437,12 +461,11 @@ void FrmMain::keepOnDesktop()
         scr = screen();
     if (!scr)
         return;
-    m_s.state.WorkArea = scr->availableGeometry();
+    m_workArea = scr->availableGeometry();
     const bool smallFonts = scr->logicalDotsPerInch() <= 96.5;
     const QRect inTwips(frame.x() * kTwips, frame.y() * kTwips, frame.width() * kTwips,
                         frame.height() * kTwips);
-    const QPoint target =
-        DesktopPlacement::keepOnDesktop(inTwips, m_s.state.WorkArea, scr->geometry(), smallFonts);
+    const QPoint target = DesktopPlacement::keepOnDesktop(inTwips, m_workArea, scr->geometry(), smallFonts);
     if (target != inTwips.topLeft())
         move(target / kTwips);
     m_placedFrame = frameGeometry();

@@ -62,6 +62,12 @@ public:
     void ChangeFontColor();
     // Applies the stored always-in-front choice.
     void applyOnTop();
+    // The clock's switches as the store keeps them, each at its step of the start;
+    // afterwards only the clock's menu changes them.
+    void loadOnTop();
+    void loadNoticeSwitches();
+    void loadShape();
+    void loadFontColor();
     // The skin: drawn unscaled from the top left corner, under the bars and
     // labels; a null picture shows the plain background colour.
     void setSkin(const QPixmap& skin);
@@ -69,6 +75,8 @@ public:
     // The rounded outline of the chosen shape, for this window and its satellites.
     static void SetWindowShape(QWidget* window, bool rectangular);
 
+    // The desktop's work area in pixels, as the last placement read it.
+    QRect workArea() const { return m_workArea; }
     // Place in twips, for the settings.
     QPoint positionTwips() const;
     void moveToTwips(const QPoint& twips);
@@ -81,8 +89,8 @@ public:
     const QTimer& timer1() const { return m_timer1; }
 
 signals:
-    // The tray text of this tick, with the end-of-work state.
-    void trayTextChanged(const QString& text, bool endOfWork);
+    // The tray text of this tick.
+    void trayTextChanged(const QString& text);
     // "Beenden" or the window system asks the program to end.
     void quitRequested();
     // The menu is about to open: later entries set their states.
@@ -148,6 +156,7 @@ private:
     // The frame as last kept on the desktop; the screens' signals clear
     // m_placed, so a tick reads the work area only after a change.
     QRect m_placedFrame;
+    QRect m_workArea; // as last read
     bool m_placed = false;
     bool m_hasSkin = false;
 };

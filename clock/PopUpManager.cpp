@@ -32,7 +32,7 @@ void PopUpManager::ShowPopUp(const QString& header, const QString& text, int sec
 {
     if (m_windows.PopUpOpen == 1 && !replace)
         return;
-    m_state.WorkArea = m_workArea();
+    m_lastWorkArea = m_workArea();
 
     if (!m_popUp) {
         m_popUp = new FrmPopUp(m_clock);
@@ -45,7 +45,7 @@ void PopUpManager::ShowPopUp(const QString& header, const QString& text, int sec
     m_popUp->setDisplayTime(seconds);
 
     // Bottom right corner on the work area's bottom right corner.
-    const QRect area = m_state.WorkArea;
+    const QRect area = m_lastWorkArea;
     const QSize size = m_popUp->size();
     m_popUp->move(area.x() + area.width() - size.width(), area.y() + area.height() - size.height());
     m_popUp->show();

@@ -41,6 +41,10 @@ signals:
     // "Wecker" was clicked while the alarm dialog is not loaded.
     void alarmDialogRequested();
 
+public:
+    // The work area the notice was last placed in.
+    QRect workArea() const { return m_lastWorkArea; }
+
 private:
     void onBalloonClicked(const QString& header);
     void onClosed();
@@ -49,5 +53,6 @@ private:
     OpenWindows& m_windows;
     const Clock& m_clock;
     WorkAreaSource m_workArea;
+    QRect m_lastWorkArea;
     QPointer<FrmPopUp> m_popUp;
 };

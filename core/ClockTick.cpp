@@ -59,8 +59,8 @@ void ClockTick::Tick()
             timeOfDayLogEvents(t);
     }
 
-    if (++m_s.state.TickCount == m_s.state.AutoSaveTicks) {
-        m_s.state.TickCount = 0;
+    if (++m_ticksSinceSave == m_s.state.AutoSaveTicks) {
+        m_ticksSinceSave = 0;
         m_s.log.WriteLogEntry();
     }
 
@@ -76,6 +76,9 @@ void ClockTick::Tick()
     const WorkdayModel::Remaining remaining =
         m_s.model.RemainingTime(shown.time().hour(), shown.time().minute());
     m_s.face.showRemaining(remaining);
+    // After the face: the clock says "Feierabend!" before the wallpaper may ask for a picture.
+    if (remaining.endOfWork)
+        emit endOfWork();
     m_s.face.keepOnDesktop();
     m_inTick = false;
 }
@@ -191,10 +194,10 @@ void ClockTick::ActivateSound(int which)
 
 void ClockTick::BeepTick()
 {
-    if (m_s.state.BeepCount == 3) {
+    if (m_beeps == 3) {
         m_beepTimer.stop();
-        m_s.state.BeepCount = 0;
+        m_beeps = 0;
     }
     m_s.sound.beep();
-    ++m_s.state.BeepCount;
+    ++m_beeps;
 }

@@ -51,6 +51,8 @@ public:
 signals:
     // A new calendar day has begun (at midnight or after a jump): yesterday is finished.
     void newDay();
+    // The tick finds the planned end passed (every tick after it; the receivers act once).
+    void endOfWork();
 
 private:
     void timeOfDayLogEvents(const QDateTime& t);
@@ -66,5 +68,7 @@ private:
     QDateTime m_last;
     bool m_settingsNoticeShown = false;
     bool m_inTick = false;
+    int m_ticksSinceSave = 0;
+    int m_beeps = 0; // of the fallback's three
     QTimer m_beepTimer;
 };

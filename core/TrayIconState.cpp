@@ -15,8 +15,8 @@ QString TrayIconState::endOfWorkText(int d)
     return QStringLiteral("Sie haben seit %1 Minute(n) Feierabend! ").arg(d, 2, 10, QLatin1Char('0'));
 }
 
-TrayIconState::Result TrayIconState::UpdateTrayIcon(WorkdayState& st, const QString& text, const QTime& now,
-                                                    bool clockVisible)
+TrayIconState::Result TrayIconState::UpdateTrayIcon(const WorkdayState& st, const QString& text,
+                                                    const QTime& now, bool clockVisible)
 {
     const bool noFault =
         st.SettingsError == 0 &&
@@ -26,10 +26,10 @@ TrayIconState::Result TrayIconState::UpdateTrayIcon(WorkdayState& st, const QStr
     const auto blink = [&](Picture first, Picture second, bool toSecond) {
         if (toSecond) {
             m_current = st.LogMode == 1 ? second : first;
-            st.TrayBlinkPhase = 0;
+            m_secondNext = false;
         } else {
             m_current = first;
-            st.TrayBlinkPhase = 1;
+            m_secondNext = true;
         }
     };
 
@@ -38,12 +38,12 @@ TrayIconState::Result TrayIconState::UpdateTrayIcon(WorkdayState& st, const QStr
         const int d = now.hour() * 60 + now.minute() - (st.AeStunden * 60 + st.AeMinuten);
         tip = endOfWorkText(d);
         if (noFault)
-            blink(Picture::Green1, Picture::Green2, st.TrayBlinkPhase != 0);
+            blink(Picture::Green1, Picture::Green2, m_secondNext);
     } else if (noFault) {
-        blink(Picture::Black1, Picture::Black2, st.TrayBlinkPhase != 0 || st.LogError == 1);
+        blink(Picture::Black1, Picture::Black2, m_secondNext || st.LogError == 1);
     }
     if (st.WorkingTimeError == 1 || st.SettingsError == 1 || (st.LogMode == 1 && st.LogError == 1))
-        blink(Picture::Red1, Picture::Red2, st.TrayBlinkPhase != 0);
+        blink(Picture::Red1, Picture::Red2, m_secondNext);
     if (clockVisible)
         tip.clear();
     tip = tip.trimmed().left(63);

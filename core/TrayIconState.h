@@ -20,11 +20,13 @@ public:
     };
 
     // `text` is the tick's tray text, `now` the current time of day.
-    Result UpdateTrayIcon(WorkdayState& state, const QString& text, const QTime& now, bool clockVisible);
+    Result UpdateTrayIcon(const WorkdayState& state, const QString& text, const QTime& now,
+                          bool clockVisible);
 
     // The end-of-work tooltip for `minutes` since the planned end.
     static QString endOfWorkText(int minutes);
 
 private:
     Picture m_current = Picture::None;
+    bool m_secondNext = false; // the blink's next picture is the second
 };

@@ -43,7 +43,7 @@ void WorkdayModel::StartNewDayFlags()
 
 void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
 {
-    m_state.WorkingTimeValid = 0;
+    m_workingTimeValid = false;
     const QDateTime now = m_clock.now();
     const WeekPlan plan = WeekPlan::read(m_settings);
     const QString workingTime = plan.workingTime(now.date().dayOfWeek());
@@ -71,7 +71,7 @@ void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
         const bool beforeMidnight =
             s < 23 || (s == 23 && m + workMinutes <= 60) || (s == 24 && m + workMinutes == 0);
         if (inRange && beforeMidnight)
-            m_state.WorkingTimeValid = 1;
+            m_workingTimeValid = true;
     }
 
     if (!newDay)
@@ -79,7 +79,7 @@ void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
     // Yesterday's "Heute keine Pause" must not move today's end.
     StartNewDayFlags();
 
-    if (m_state.WorkingTimeValid) {
+    if (m_workingTimeValid) {
         const int t = m + workHours * 60 + workMinutes;
         m_settings.SaveDate(SettingsKeys::AWrite, now.date());
         m_settings.SaveInt(SettingsKeys::AbStunden, h);
@@ -108,6 +108,20 @@ void WorkdayModel::LoadDayFromStore()
     if (m_state.AeStunden == 24)
         m_state.AeMinuten = 0;
     m_state.recomputePlannedMinutes();
+    emit plannedEndChanged();
+}
+
+void WorkdayModel::setPlannedDay(int startHour, int startMinute, int endHour, int endMinute)
+{
+    m_state.AbStunden = startHour;
+    m_state.AbMinuten = startMinute;
+    m_state.AeStunden = endHour;
+    m_state.AeMinuten = endMinute;
+    m_state.recomputePlannedMinutes();
+    m_settings.SaveInt(SettingsKeys::AbStunden, startHour);
+    m_settings.SaveInt(SettingsKeys::AbMinuten, startMinute);
+    m_settings.SaveInt(SettingsKeys::AeStunden, endHour);
+    m_settings.SaveInt(SettingsKeys::AeMinuten, endMinute);
     emit plannedEndChanged();
 }
 

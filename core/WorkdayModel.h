@@ -40,9 +40,14 @@ public:
     void updateDayOff(const QDate& date);
     // Loads start and end from the store into the state (defaults 09:30 and 18:30).
     void LoadDayFromStore();
+    // Today's start and planned end as the user set them: saved, and the clock follows.
+    // The editor keeps start <= end <= 24:00.
+    void setPlannedDay(int startHour, int startMinute, int endHour, int endMinute);
     // The "Heute keine Pause" command; its check mark is the state's NoBreak.
     void ToggleNoBreak();
     Remaining RemainingTime(int hour, int minute) const;
+    // Today's working time made a day that ends by midnight, at the last ActivateProgress.
+    bool workingTimeValid() const { return m_workingTimeValid; }
 
     // "8:30 Std." for 510, "07 Min." for 7.
     static QString remainingCaption(int minutes);
@@ -63,4 +68,5 @@ private:
     const Clock& m_clock;
     WorkdayState& m_state;
     MessageService& m_messages;
+    bool m_workingTimeValid = false;
 };

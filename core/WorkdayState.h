@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <QRect>
 #include <QString>
 
 // The one record of the working day that every window shares. Fields that
@@ -15,7 +14,6 @@ struct WorkdayState
     int AeMinuten = 0;
     int PlannedMinutes = 0;
     std::uint8_t NoBreak = 0;
-    std::uint8_t WorkingTimeValid = 0;
     std::uint8_t WorkingTimeError = 0;
     // Today is a day off in the weekday plan: no notice, warning or sound at its end.
     std::uint8_t DayOff = 0;
@@ -27,7 +25,6 @@ struct WorkdayState
     // Log function
     std::uint8_t LogMode = 0;
     std::uint8_t LogError = 0;
-    std::uint8_t LogSuppressed = 0;
     // The settings store could not be written the last time.
     std::uint8_t SettingsError = 0;
     QString LogFileName;
@@ -50,19 +47,6 @@ struct WorkdayState
     std::uint8_t ChangeWallpaper = 0;
     QString FontColor;
     int AutoSaveTicks = 0;
-    std::int32_t TickCount = 0;
-    std::uint8_t BeepCount = 0;
-    std::uint8_t TrayBlinkPhase = 0;
-    std::uint8_t FirstStartSession = 0;
-
-    // The Internet update check: minutes since the last attempt, whether
-    // an answer has been evaluated in this run, and the copy of ShowUpdateError.
-    std::uint8_t UpdateCheckTicks = 0;
-    bool UpdateChecked = false;
-    std::uint8_t ShowUpdateError = 0;
-
-    // The desktop's work area in pixels, as last read.
-    QRect WorkArea;
 
     // (AeStunden - AbStunden) * 60 + AeMinuten - AbMinuten
     void recomputePlannedMinutes() { PlannedMinutes = (AeStunden - AbStunden) * 60 + AeMinuten - AbMinuten; }

@@ -1,6 +1,6 @@
 #include "dialogs/FrmConfig.h"
 
-#include "core/SettingsStore.h"
+#include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
 #include "dialogs/SpinBar.h"
 #include "dialogs/ValueField.h"
@@ -12,10 +12,10 @@ constexpr int Lower = 30; // twips
 
 } // namespace
 
-FrmConfig::FrmConfig(QWidget& clock, WorkdayState& state, SettingsStore& settings, std::uint8_t& formState)
+FrmConfig::FrmConfig(QWidget& clock, WorkdayState& state, WorkdayModel& model, std::uint8_t& formState)
     : SatelliteWindow(clock, state, formState, HelpTopic, QStringLiteral("MnuConfig"),
                       QStringLiteral("Popup")),
-      m_settings(settings),
+      m_model(model),
       m_label1(addLabel(QStringLiteral("Label1"), QStringLiteral("Arbeitsbeginn:"), 180, Lower + 225)),
       m_label2(addLabel(QStringLiteral("Label2"), QStringLiteral("Arbeitsende:"), 180, Lower + 765)),
       m_textAbStunden(addField(QStringLiteral("TextAbStunden"), 180, Lower + 450)),
@@ -110,16 +110,8 @@ void FrmConfig::ShowEnd(int hour, int minute)
 
 void FrmConfig::MnuOK()
 {
-    WorkdayState& st = m_state;
-    st.AbStunden = m_vScrollAbStunden->value();
-    st.AbMinuten = m_vScrollAbMinuten->value();
-    st.AeStunden = m_vScrollAeStunden->value();
-    st.AeMinuten = m_vScrollAeMinuten->value();
-    st.recomputePlannedMinutes();
+    m_model.setPlannedDay(m_vScrollAbStunden->value(), m_vScrollAbMinuten->value(),
+                          m_vScrollAeStunden->value(), m_vScrollAeMinuten->value());
     emit saved();
-    m_settings.SaveInt(SettingsKeys::AbStunden, st.AbStunden);
-    m_settings.SaveInt(SettingsKeys::AbMinuten, st.AbMinuten);
-    m_settings.SaveInt(SettingsKeys::AeStunden, st.AeStunden);
-    m_settings.SaveInt(SettingsKeys::AeMinuten, st.AeMinuten);
     close();
 }

@@ -3,12 +3,13 @@
 #include "dialogs/SatelliteWindow.h"
 
 class QLabel;
-class SettingsStore;
 class SpinBar;
 class ValueField;
+class WorkdayModel;
 
 // The working-hours editor: today's start and planned end of work, set with
-// four spin bars whose rules keep start <= end <= 24:00. "OK" saves them.
+// four spin bars whose rules keep start <= end <= 24:00. "OK" hands them to
+// the day's model.
 class FrmConfig : public SatelliteWindow
 {
     Q_OBJECT
@@ -16,7 +17,7 @@ public:
     static constexpr int HelpTopic = 21;
 
     // `formState`: the program's record of this window.
-    FrmConfig(QWidget& clock, WorkdayState& state, SettingsStore& settings, std::uint8_t& formState);
+    FrmConfig(QWidget& clock, WorkdayState& state, WorkdayModel& model, std::uint8_t& formState);
 
     // Puts a new planned end on the end bars, as "Heute keine Pause" moves it.
     void ShowEnd(int hour, int minute);
@@ -45,7 +46,7 @@ private:
     // The hours are equal and the end minute lies before the start minute.
     bool endBeforeStartMinute() const;
 
-    SettingsStore& m_settings;
+    WorkdayModel& m_model;
     QLabel* m_label1;
     QLabel* m_label2;
     ValueField* m_textAbStunden;

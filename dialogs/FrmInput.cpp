@@ -431,15 +431,13 @@ void FrmInput::Finish()
 
     const bool leaveToStartUp = m_opening == Opening::StartUp;
     if (m_checkLogFile->isChecked()) {
-        m_s.settings.SaveSwitch(SettingsKeys::LogMode, true);
-        m_s.state.LogMode = 1;
+        m_s.log.setLogMode(true);
         if (!leaveToStartUp)
             m_s.log.ActivateLogfile();
     } else {
         // Today's section is closed while the log is still on.
         m_s.log.WriteLogEntry();
-        m_s.settings.SaveSwitch(SettingsKeys::LogMode, false);
-        m_s.state.LogMode = 0;
+        m_s.log.setLogMode(false);
     }
 
     m_s.settings.Save(SettingsKeys::Pause, m_text3->text());

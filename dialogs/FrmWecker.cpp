@@ -71,6 +71,13 @@ bool FrmWecker::eventFilter(QObject* watched, QEvent* event)
     return SatelliteWindow::eventFilter(watched, event);
 }
 
+void FrmWecker::loadAlarm(WorkdayState& state, SettingsStore& settings)
+{
+    state.AlarmStunden = settings.read(SettingsKeys::AlarmStunden);
+    state.AlarmMinuten = settings.read(SettingsKeys::AlarmMinuten);
+    state.AlarmEnabled = settings.read(SettingsKeys::AlarmEnabled);
+}
+
 void FrmWecker::MnuOK()
 {
     m_state.AlarmStunden = m_vScrollAbStunden->value();

@@ -19,6 +19,9 @@ public:
     // `formState`: the program's record of this window.
     FrmWecker(QWidget& clock, WorkdayState& state, SettingsStore& settings, std::uint8_t& formState);
 
+    // The alarm as the store keeps it, at the start; afterwards only "OK" here changes it.
+    static void loadAlarm(WorkdayState& state, SettingsStore& settings);
+
     SpinBar* VScrollAbStunden() const { return m_vScrollAbStunden; }
     SpinBar* VScrollAbMinuten() const { return m_vScrollAbMinuten; }
     ValueField* TextAbStunden() const { return m_textAbStunden; }

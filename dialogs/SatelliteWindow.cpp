@@ -159,8 +159,8 @@ void SatelliteWindow::DockStep()
         const bool passesEdge = clock.x() + clock.width() + width() > desk.x() + desk.width();
         move(passesEdge ? clock.x() - clock.width() : clock.x() + clock.width(), clock.y());
     } else {
-        m_state.WorkArea = screen->availableGeometry();
-        const QRect& area = m_state.WorkArea;
+        m_workArea = screen->availableGeometry();
+        const QRect& area = m_workArea;
         move(area.x() + area.width() - width(), area.y() + area.height() - height());
     }
     if (m_formState == 1 && !isVisible()) {

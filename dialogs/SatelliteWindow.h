@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <QMenu>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,6 +42,8 @@ public:
     QAction* action(const QString& name) const;
     const QTimer& Timer1() const { return m_timer1; }
     std::uint8_t formState() const { return m_formState; }
+    // The work area the window last docked in, while the clock was hidden.
+    QRect workArea() const { return m_workArea; }
 
 protected:
     SatelliteWindow(QWidget& clock, WorkdayState& state, std::uint8_t& formState, int helpTopic,
@@ -73,6 +76,7 @@ private:
     QWidget& m_clock;
     std::uint8_t& m_formState;
     int m_helpTopic;
+    QRect m_workArea; // as last read, while the clock is hidden
     QMenu m_menu;
     QTimer m_timer1;
     QList<QLabel*> m_labels;

@@ -192,6 +192,11 @@ void FrmSelect::Markieren(int slot)
         preview(i)->setMarked(i == slot);
 }
 
+void FrmSelect::loadChangeWallpaper(WorkdayState& state, SettingsStore& settings)
+{
+    state.ChangeWallpaper = settings.read(SettingsKeys::ChangeWallpaper);
+}
+
 void FrmSelect::Speichern()
 {
     const bool change = m_checkWallpaper->isChecked();

@@ -39,6 +39,10 @@ public:
 
     explicit FrmSelect(Services services);
 
+    // The automatic change of skins as the store keeps it, at the start;
+    // afterwards only "Speichern" here changes it.
+    static void loadChangeWallpaper(WorkdayState& state, SettingsStore& settings);
+
     // Gives every slot the look of its file now; the mark stays.
     void Aktualisieren();
     // Marks one slot; 0 marks none.

@@ -26,9 +26,17 @@ QString LogWriter::logFilePath() const
     return AppPaths::join(m_dataDir, m_state.LogFileName);
 }
 
+void LogWriter::LoadFromStore()
+{
+    m_state.LogMode = m_settings.read(SettingsKeys::LogMode);
+    m_state.ABeginn = m_settings.Get(SettingsKeys::ABeginn, GermanCalendar::formatTime(m_clock.time()));
+    m_state.TimeCount = m_settings.read(SettingsKeys::TimeCount);
+    m_state.NoBreak = m_settings.read(SettingsKeys::NoBreak);
+}
+
 void LogWriter::ActivateLogfile()
 {
-    m_state.LogSuppressed = 0;
+    m_suppressed = false;
     m_state.LogFileName = DayRecord::fileName(m_clock.today().year());
     takeOverLegacyLog();
 
@@ -39,7 +47,7 @@ void LogWriter::ActivateLogfile()
         m_notice->showNotice();
         m_notice->waitSeconds(2);
     }
-    if (m_state.LogSuppressed == 1)
+    if (m_suppressed)
         return;
 
     // Year, weekday and date are taken after the wait: it may have crossed midnight.
@@ -156,18 +164,21 @@ void LogWriter::ToggleLogFunction()
 {
     if (m_state.LogMode) {
         WriteLogEntry();
-        m_settings.SaveSwitch(SettingsKeys::LogMode, false);
-        m_state.LogMode = 0;
+        setLogMode(false);
     } else {
-        m_settings.SaveSwitch(SettingsKeys::LogMode, true);
-        m_state.LogMode = 1;
+        setLogMode(true);
         ActivateLogfile();
     }
 }
 
 void LogWriter::SuppressByEscape()
 {
-    m_state.LogSuppressed = 1;
-    m_state.LogMode = 0;
-    m_settings.SaveSwitch(SettingsKeys::LogMode, false);
+    m_suppressed = true;
+    setLogMode(false);
+}
+
+void LogWriter::setLogMode(bool on)
+{
+    m_settings.SaveSwitch(SettingsKeys::LogMode, on);
+    m_state.LogMode = on ? 1 : 0;
 }

@@ -20,6 +20,9 @@ public:
 
     void setNotice(LogNotice* notice) { m_notice = notice; }
 
+    // The log function's switch and today's counts as the store kept them, before
+    // the day's log opens (which starts them fresh on a new day).
+    void LoadFromStore();
     // Builds the year's file name and opens today's entry when due.
     void ActivateLogfile();
     // Updates Ende, Arbeitszeit, NoBreak and TimeCount of today's section.
@@ -34,6 +37,8 @@ public:
     void ToggleLogFunction();
     // Escape on the notice: today's entry is not opened and the log goes off.
     void SuppressByEscape();
+    // The switch "Logfunktion aktivieren", saved; opens or closes nothing.
+    void setLogMode(bool on);
 
     QString dataDir() const { return m_dataDir; }
     QString logFilePath() const;
@@ -47,4 +52,5 @@ private:
     WorkdayState& m_state;
     QString m_dataDir;
     LogNotice* m_notice;
+    bool m_suppressed = false; // Escape during the notice: no log in this run
 };

@@ -3,7 +3,6 @@
 #include "core/Clock.h"
 #include "core/PopUpService.h"
 #include "core/SettingsStore.h"
-#include "core/WorkdayState.h"
 #include "update/ServerVersion.h"
 
 namespace {
@@ -25,9 +24,8 @@ InternetUpdateCheck::InternetUpdateCheck(Services services, QObject* parent)
 
 void InternetUpdateCheck::start(bool autoInternetUpdate)
 {
-    m_s.state.UpdateChecked = false;
-    m_s.state.UpdateCheckTicks = 0;
-    m_s.state.ShowUpdateError = std::uint8_t(m_s.settings.read(SettingsKeys::ShowUpdateError));
+    m_checked = false;
+    m_showError = std::uint8_t(m_s.settings.read(SettingsKeys::ShowUpdateError));
     m_lastAttempt = m_s.clock.now();
     if (autoInternetUpdate)
         m_timer5.start();
@@ -37,7 +35,7 @@ void InternetUpdateCheck::start(bool autoInternetUpdate)
 
 void InternetUpdateCheck::Timer5Tick()
 {
-    if (m_s.state.UpdateChecked)
+    if (m_checked)
         m_timer5.stop();
     const QDateTime now = m_s.clock.now();
     const qint64 seconds = m_lastAttempt.secsTo(now);
@@ -46,18 +44,16 @@ void InternetUpdateCheck::Timer5Tick()
         m_lastAttempt = now;
     // Whole minutes, with half a minute of slack for a timer that fires early.
     const qint64 minutes = qMax<qint64>(0, (seconds + 30) / 60);
-    m_s.state.UpdateCheckTicks = std::uint8_t(qMin<qint64>(minutes, MinutesPerCheck));
     if (minutes >= MinutesPerCheck) {
         CheckUpdate();
         m_lastAttempt = now;
-        m_s.state.UpdateCheckTicks = 0;
     }
 }
 
 void InternetUpdateCheck::CheckUpdate()
 {
     // An answer still on its way is awaited; every request ends by its deadline.
-    if (m_s.state.UpdateChecked || m_fetcher.busy() || !m_s.isOnline())
+    if (m_checked || m_fetcher.busy() || !m_s.isOnline())
         return;
     const QString server = m_s.settings.readText(SettingsKeys::UpdateServer).trimmed();
     if (server.isEmpty()) {
@@ -91,13 +87,13 @@ void InternetUpdateCheck::onReply(const UpdateFetcher::Result& result)
                                                 "anzuzeigen und Kalotrix zu aktualisieren."),
                              kSeconds, false);
     }
-    m_s.state.UpdateChecked = true;
+    m_checked = true;
     emit checkFinished();
 }
 
 void InternetUpdateCheck::failure(const QString& description)
 {
-    if (m_s.state.ShowUpdateError == 1)
+    if (m_showError == 1)
         m_s.popUps.ShowPopUp(kHeader, QStringLiteral("Es ist ein Fehler aufgetreten: ") + description,
                              kSeconds, false);
     emit checkFinished();

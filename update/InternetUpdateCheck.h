@@ -6,6 +6,7 @@
 #endif
 #include "update/UpdateFetcher.h"
 
+#include <cstdint>
 #include <functional>
 #include <QDateTime>
 #include <QObject>
@@ -15,7 +16,6 @@ class Clock;
 class PopUpService;
 class SettingsStore;
 class UpdateBackend;
-struct WorkdayState;
 
 // While the program runs, asks the update server every 15 minutes whether a
 // newer version is offered, until one answer has been evaluated. The request
@@ -31,7 +31,6 @@ public:
     {
         const Clock& clock;
         SettingsStore& settings;
-        WorkdayState& state;
         PopUpService& popUps;
         UpdateBackend& backend;
         std::function<bool()> isOnline; // empty: the backend decides
@@ -43,7 +42,7 @@ public:
 
     explicit InternetUpdateCheck(Services services, QObject* parent = nullptr);
 
-    // The start-up step: resets the state, reads ShowUpdateError, and runs
+    // The start-up step: forgets an earlier answer, reads ShowUpdateError, and runs
     // Timer5 only when AutoInternetUpdate is 1 now.
     void start(bool autoInternetUpdate);
 
@@ -53,6 +52,8 @@ public:
 
     const QTimer& timer5() const { return m_timer5; }
     bool checking() const { return m_fetcher.busy(); }
+    // An answer has been evaluated in this run: no more checks.
+    bool checked() const { return m_checked; }
 
 signals:
     // An answer was evaluated or the attempt failed.
@@ -65,5 +66,7 @@ private:
     Services m_s;
     QTimer m_timer5;
     QDateTime m_lastAttempt; // start, or the last check
+    bool m_checked = false;
+    std::uint8_t m_showError = 0; // ShowUpdateError as read at the start
     UpdateFetcher m_fetcher;
 };

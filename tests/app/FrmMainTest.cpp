@@ -86,7 +86,7 @@ TEST_F(FrmMainTest, TickShowsTimeAndRemaining)
     EXPECT_EQ(window.hourBar()->Value(), 9);
     window.endOfWorkBar()->setMaxValue(510);
     QString tray;
-    QObject::connect(&window, &FrmMain::trayTextChanged, [&](const QString& t, bool) { tray = t; });
+    QObject::connect(&window, &FrmMain::trayTextChanged, [&](const QString& t) { tray = t; });
     window.showRemaining(model.RemainingTime(14, 0));
     EXPECT_EQ(window.endOfWorkBar()->Caption(), "2:30 Std.");
     EXPECT_EQ(window.endOfWorkBar()->Value(), 150.0f);
@@ -254,7 +254,7 @@ TEST_F(FrmMainTest, WindowDraggedHalfOffTheRightSnapsBack)
     window.keepOnDesktop();
     EXPECT_EQ(window.frameGeometry().right(), area.right());
     EXPECT_EQ(window.y(), 200);
-    EXPECT_EQ(state.WorkArea, area);
+    EXPECT_EQ(window.workArea(), area);
 }
 
 TEST_F(FrmMainTest, TrayComingBackGivesTheClockTheVisibilityTheUserChose)

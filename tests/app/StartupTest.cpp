@@ -47,7 +47,7 @@ TEST_F(StartupTest, CleanFirstStartRunsWithTheDefaults)
     EXPECT_EQ(app->state().AeStunden, 18);
     EXPECT_EQ(app->state().AeMinuten, 30);
     EXPECT_EQ(settings.Get("FirstStart"), "0");
-    EXPECT_EQ(app->state().FirstStartSession, 1);
+    EXPECT_TRUE(app->firstStart());
     EXPECT_EQ(settings.Get("ErrorCheck"), "0");
     EXPECT_TRUE(app->clockWindow()->isVisible());
     EXPECT_EQ(app->popUps()->popUp(), nullptr);

@@ -68,7 +68,7 @@ TEST_F(PopUpTest, SitsInTheBottomRightCornerOfTheWorkArea)
         workArea = area;
         manager.ShowPopUp("Kalotrix Update", "Eine neue Version ist da.", 60, true);
         ASSERT_TRUE(isOpen());
-        EXPECT_EQ(state.WorkArea, area);
+        EXPECT_EQ(manager.workArea(), area);
         EXPECT_EQ(popUp()->geometry().bottomRight(), area.bottomRight());
         EXPECT_EQ(popUp()->size(), QSize(433, 100));
     }

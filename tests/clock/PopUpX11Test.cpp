@@ -72,8 +72,8 @@ TEST(PopUpOnX11, ShapedOnTopOutOfTheTaskbarAndWithoutFocus)
     XSync(display, False);
     const ::Window id = popUp->winId();
 
-    EXPECT_EQ(state.WorkArea, QGuiApplication::primaryScreen()->availableGeometry());
-    EXPECT_EQ(popUp->geometry().bottomRight(), state.WorkArea.bottomRight());
+    EXPECT_EQ(manager.workArea(), QGuiApplication::primaryScreen()->availableGeometry());
+    EXPECT_EQ(popUp->geometry().bottomRight(), manager.workArea().bottomRight());
 
     EXPECT_TRUE(hasState(display, id, "_NET_WM_STATE_SKIP_TASKBAR"));
     EXPECT_TRUE(hasState(display, id, "_NET_WM_STATE_ABOVE"));

@@ -116,6 +116,29 @@ TEST_F(ClockTickTest, ShowsTimeWeekdayAndRemaining)
     EXPECT_TRUE(popUp.calls.isEmpty());
 }
 
+TEST_F(ClockTickTest, EveryTickAfterThePlannedEndIsAnEndOfWorkEvent)
+{
+    struct Case
+    {
+        QTime at;
+        bool endOfWork;
+    };
+    const Case cases[] = {
+        {QTime(7, 59, 59), true}, // before the start the bar shows "Feierabend!" too
+        {QTime(8, 0, 0), false},  {QTime(16, 29, 59), false}, {QTime(16, 30, 0), true},
+        {QTime(16, 30, 1), true}, {QTime(23, 0, 0), true},
+    };
+    for (const Case& c : cases) {
+        int events = 0;
+        const QMetaObject::Connection counted =
+            QObject::connect(&tick, &ClockTick::endOfWork, [&] { ++events; });
+        tickAt({c.at});
+        QObject::disconnect(counted);
+        EXPECT_EQ(events, c.endOfWork ? 1 : 0) << c.at.toString().toStdString();
+        EXPECT_EQ(face.remaining.endOfWork, c.endOfWork);
+    }
+}
+
 TEST_F(ClockTickTest, EndOfWorkGreetsTheWeekendOnTheLastWorkingDay)
 {
     touch("feierabend.wav");

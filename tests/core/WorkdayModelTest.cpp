@@ -91,7 +91,7 @@ TEST_F(WorkdayModelTest, SecondStartKeepsTheMorning)
 TEST_F(WorkdayModelTest, MalformedWorkingTimeIsRefused)
 {
     startAt(QTime(8, 0), "08x0");
-    EXPECT_EQ(state.WorkingTimeValid, 0);
+    EXPECT_EQ(model.workingTimeValid(), false);
     EXPECT_EQ(state.WorkingTimeError, 1);
     EXPECT_EQ(state.AbStunden, 9); // the stored start stays
 }
@@ -170,6 +170,41 @@ TEST_F(WorkdayModelTest, EndRestoredToMidnightStaysMidnight)
     EXPECT_EQ(state.AeStunden, 24);
     EXPECT_EQ(state.AeMinuten, 0);
     EXPECT_EQ(state.PlannedMinutes, 510);
+}
+
+TEST_F(WorkdayModelTest, PlannedDaySetByHandIsSavedAndKeptOverARestart)
+{
+    struct Case
+    {
+        int abH, abM, aeH, aeM;
+        int planned;
+        const char* caption; // at 12:00
+    };
+    const Case cases[] = {
+        {7, 15, 15, 45, 510, "3:45 Std."},
+        {12, 0, 12, 0, 0, "Feierabend!"}, // start equal to end
+        {8, 0, 24, 0, 960, "12:00 Std."},
+        {13, 0, 14, 0, 60, "Feierabend!"}, // before the start
+    };
+    startAt(QTime(8, 0), "0830");
+    for (const Case& c : cases) {
+        int changes = 0;
+        const QMetaObject::Connection changed =
+            QObject::connect(&model, &WorkdayModel::plannedEndChanged, [&] { ++changes; });
+        model.setPlannedDay(c.abH, c.abM, c.aeH, c.aeM);
+        QObject::disconnect(changed);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(state.PlannedMinutes, c.planned) << c.abH << ":" << c.abM;
+        EXPECT_EQ(model.RemainingTime(12, 0).caption, c.caption) << c.abH << ":" << c.abM;
+
+        // A second start on the same day keeps what was set.
+        state = WorkdayState();
+        model.ActivateProgress();
+        model.LoadDayFromStore();
+        EXPECT_EQ(QList<int>({state.AbStunden, state.AbMinuten, state.AeStunden, state.AeMinuten}),
+                  QList<int>({c.abH, c.abM, c.aeH, c.aeM}));
+        EXPECT_EQ(state.PlannedMinutes, c.planned);
+    }
 }
 
 struct RemainingCase

@@ -1,9 +1,12 @@
 #include "dialogs/FrmConfig.h"
 
 #include "core/MemorySettingsStore.h"
+#include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
 #include "dialogs/SpinBar.h"
 #include "dialogs/ValueField.h"
+#include "support/FakeClock.h"
+#include "support/FakeMessages.h"
 #include "support/StandInClock.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +29,7 @@ protected:
         state.AeMinuten = aeM;
         state.recomputePlannedMinutes();
     }
-    std::unique_ptr<FrmConfig> open()
-    {
-        return std::make_unique<FrmConfig>(clock, state, settings, formState);
-    }
+    std::unique_ptr<FrmConfig> open() { return std::make_unique<FrmConfig>(clock, state, model, formState); }
     static QString shown(const FrmConfig& w)
     {
         return w.TextAbStunden()->text() + ":" + w.TextAbMinuten()->text() + "-" + w.TextAeStunden()->text() +
@@ -40,6 +40,9 @@ protected:
     WorkdayState state;
     std::uint8_t formState = 0;
     MemorySettingsStore settings;
+    FakeClock time;
+    FakeMessages messages;
+    WorkdayModel model{settings, time, state, messages};
 };
 
 TEST_F(FrmConfigTest, SpinRulesKeepStartBeforeEndAndEndAtMost24)
@@ -156,7 +159,7 @@ TEST_F(FrmConfigTest, DocksBesideTheClockOrInTheCornerWhileItIsHidden)
     clock.hide();
     w->DockStep();
     const QRect area = clock.screen()->availableGeometry();
-    EXPECT_EQ(state.WorkArea, area);
+    EXPECT_EQ(w->workArea(), area);
     EXPECT_EQ(w->geometry().bottomRight(), area.bottomRight());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(formState, 2);

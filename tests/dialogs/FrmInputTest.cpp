@@ -240,7 +240,6 @@ TEST_F(FrmInputTest, FromTheMenuItSetsUpTheDayAndOpensTheLog)
 
 TEST_F(FrmInputTest, AtTheFirstStartDayAndLogAreLeftToTheStartUp)
 {
-    state.FirstStartSession = 1;
     auto w = open(FrmInput::Opening::StartUp);
     QSignalSpy applied(w.get(), &FrmInput::workingTimeApplied);
     clickThrough(*w);

@@ -2,7 +2,6 @@
 
 #include "core/MemorySettingsStore.h"
 #include "core/PopUpService.h"
-#include "core/WorkdayState.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "TestUpdateServer.h"
@@ -293,12 +292,10 @@ protected:
     TestUpdateServer server{dir.path()};
     FakeClock clock;
     MemorySettingsStore settings;
-    WorkdayState state;
     RecordedPopUps popUps;
     LinkedUpdateBackend backend;
     bool online = true;
-    InternetUpdateCheck check{
-        {clock, settings, state, popUps, backend, [this] { return online; }, {}, kRunning}};
+    InternetUpdateCheck check{{clock, settings, popUps, backend, [this] { return online; }, {}, kRunning}};
 };
 
 TEST_F(CheckTimerTest, OneRequestEveryQuarterHourUntilAnAnswerSettles)
@@ -312,7 +309,7 @@ TEST_F(CheckTimerTest, OneRequestEveryQuarterHourUntilAnAnswerSettles)
     minutes(1);
     EXPECT_EQ(server.requests.size(), 1);
     EXPECT_EQ(popUps.shown, QStringList{"Kalotrix Update | Es ist ein Fehler aufgetreten: "});
-    EXPECT_FALSE(state.UpdateChecked);
+    EXPECT_FALSE(check.checked());
 
     serve("7");
     minutes(15);
@@ -334,7 +331,7 @@ TEST_F(CheckTimerTest, OneRequestEveryQuarterHourUntilAnAnswerSettles)
               "Kalotrix Update | Für Kalotrix ist ein Update auf Version 1.6.0 verfügbar. "
               "Klicken Sie hier, um weitere Informationen anzuzeigen und Kalotrix zu "
               "aktualisieren.");
-    EXPECT_TRUE(state.UpdateChecked);
+    EXPECT_TRUE(check.checked());
     minutes(1);
     EXPECT_FALSE(check.timer5().isActive()) << "the tick after settling stops the timer";
     minutes(45);
@@ -380,7 +377,7 @@ TEST_F(CheckTimerTest, AnswersThatSettleOrFail)
         settings.Save("ShowUpdateError", QString::number(c.showError));
         check.start(true);
         minutes(15);
-        EXPECT_EQ(state.UpdateChecked, c.settled);
+        EXPECT_EQ(check.checked(), c.settled);
         if (c.shown.isEmpty())
             EXPECT_TRUE(popUps.shown.isEmpty());
         else
@@ -400,7 +397,7 @@ TEST_F(CheckTimerTest, NoTimerWithoutTheSwitchAndNoRequestWithoutServer)
     check.start(true);
     minutes(30);
     EXPECT_TRUE(server.requests.isEmpty());
-    EXPECT_FALSE(state.UpdateChecked);
+    EXPECT_FALSE(check.checked());
     // A failed check like any other: shown with ShowUpdateError 1, at every attempt.
     const QString notice =
         "Kalotrix Update | Es ist ein Fehler aufgetreten: Es ist kein Update-Server eingestellt.";
@@ -411,7 +408,7 @@ TEST_F(CheckTimerTest, NoTimerWithoutTheSwitchAndNoRequestWithoutServer)
     check.start(true);
     minutes(15);
     EXPECT_TRUE(popUps.shown.isEmpty());
-    EXPECT_FALSE(state.UpdateChecked);
+    EXPECT_FALSE(check.checked());
 }
 
 // A server that drips a byte at a time no longer holds the check for ever:
@@ -421,8 +418,7 @@ TEST_F(CheckTimerTest, ADrippingServerFailsByTheDeadlineAndIsAskedAgain)
     UpdateFetcher::Limits limits;
     limits.stall = milliseconds(1000);
     limits.textDeadline = milliseconds(1500);
-    InternetUpdateCheck dripped{
-        {clock, settings, state, popUps, backend, [] { return true; }, limits, kRunning}};
+    InternetUpdateCheck dripped{{clock, settings, popUps, backend, [] { return true; }, limits, kRunning}};
     server.rules = {{"version.dat", {Mode::Drip, QByteArray(200, '1'), {}, 200}}};
     dripped.start(true);
     for (int round = 1; round <= 2; ++round) {
@@ -439,6 +435,6 @@ TEST_F(CheckTimerTest, ADrippingServerFailsByTheDeadlineAndIsAskedAgain)
         EXPECT_EQ(server.requests.size(), round);
         EXPECT_EQ(popUps.shown.value(round - 1), "Kalotrix Update | Es ist ein Fehler aufgetreten: Der "
                                                  "Update-Server antwortet nicht (Zeitüberschreitung).");
-        EXPECT_FALSE(state.UpdateChecked);
+        EXPECT_FALSE(dripped.checked());
     }
 }
