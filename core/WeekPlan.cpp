@@ -3,6 +3,7 @@
 #include "core/GermanCalendar.h"
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
+#include "core/WorkingTimeText.h"
 
 #include <algorithm>
 
@@ -45,17 +46,7 @@ int WeekPlan::targetMinutes(int dayOfWeek, int pauseMinutes) const
 
 int WeekPlan::minutesOf(const QString& hhmm)
 {
-    if (hhmm.size() != 4)
-        return -1;
-    for (const QChar c : hhmm) {
-        if (!c.isDigit())
-            return -1;
-    }
-    const int hours = hhmm.left(2).toInt();
-    const int minutes = hhmm.mid(2).toInt();
-    if (hours > 23 || minutes > 59)
-        return -1;
-    return hours * 60 + minutes;
+    return WorkingTimeText::parse(hhmm).totalMinutes();
 }
 
 QString WeekPlan::textOf(int minutes)

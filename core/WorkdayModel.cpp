@@ -7,19 +7,12 @@
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "core/WeekPlan.h"
+#include "core/WorkingTimeText.h"
 #include "core/WorkdayState.h"
 
 #include <algorithm>
 
 namespace {
-
-// Two characters of the working time as a number, 99 when they are none.
-int workingPart(const QString& text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok && !text.trimmed().isEmpty() ? v : 99;
-}
 
 QString two(int n)
 {
@@ -56,8 +49,9 @@ void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
     int workHours = 0;
     int workMinutes = 0;
     if (workingTime != QLatin1String("0")) {
-        workHours = workingPart(workingTime.mid(0, 2));
-        workMinutes = workingPart(workingTime.mid(2, 2));
+        const WorkingTimeText read = WorkingTimeText::parse(workingTime);
+        workHours = read.hours;
+        workMinutes = read.minutes;
         if (RuleSettings::isOn(m_settings, SettingsKeys::LegalBreak) && workHours <= 23 &&
             workMinutes <= 59) {
             // The legal break may lengthen the day; the end must still come by midnight.

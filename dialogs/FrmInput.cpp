@@ -7,6 +7,7 @@
 #include "core/WeekPlan.h"
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
+#include "core/WorkingTimeText.h"
 #include "dialogs/SpinBar.h"
 #include "dialogs/ValueField.h"
 #include "dialogs/WizardPictures.h"
@@ -68,6 +69,7 @@ QLabel* valueLabel(const QString& name, QWidget* parent)
 }
 
 // Exactly four digits, hours 0..23 and minutes 0..59; anything else is no working time the wizard made.
+// The wizard takes back only the four digits it writes, read as everywhere.
 bool readBackup(const QString& text, int* hours, int* minutes)
 {
     if (text.size() != 4)
@@ -75,9 +77,10 @@ bool readBackup(const QString& text, int* hours, int* minutes)
     for (const QChar c : text)
         if (c < u'0' || c > u'9')
             return false;
-    *hours = text.left(2).toInt();
-    *minutes = text.mid(2, 2).toInt();
-    return *hours <= 23 && *minutes <= 59;
+    const WorkingTimeText read = WorkingTimeText::parse(text);
+    *hours = read.hours;
+    *minutes = read.minutes;
+    return read.usable();
 }
 
 } // namespace
