@@ -90,7 +90,7 @@ FrmStatistik::~FrmStatistik()
         m_s.AnalysisOpen = 0;
 }
 
-FrmStatistik* FrmStatistik::open(const Services& services, QWidget* owner)
+FrmStatistik* FrmStatistik::open(const Services& services, QWidget* owner, const QString& logFile)
 {
     if (owner) {
         for (FrmStatistik* w : owner->findChildren<FrmStatistik*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -101,6 +101,8 @@ FrmStatistik* FrmStatistik::open(const Services& services, QWidget* owner)
             }
         }
     }
+    if (!logFile.isEmpty())
+        services.state.AnalysisLogFile = logFile;
     auto* window = new FrmStatistik(services, owner);
     window->Load();
     return window;

@@ -58,8 +58,10 @@ public:
     FrmStatistik(const Services& services, QWidget* owner = nullptr);
     ~FrmStatistik() override;
 
-    // Creates the window and loads AnalysisLogFile; an open one is brought forward instead.
-    static FrmStatistik* open(const Services& services, QWidget* owner);
+    // Creates the window and loads `logFile` (or AnalysisLogFile when none is
+    // named); an open one is brought forward instead and keeps its file. The
+    // analysis window is the one that sets AnalysisLogFile.
+    static FrmStatistik* open(const Services& services, QWidget* owner, const QString& logFile = {});
 
     // Shows the window and reads AnalysisLogFile.
     void Load();

@@ -95,10 +95,10 @@ bool Kalotrix::Load()
     connect(m_main.get(), &FrmMain::workingHoursMenuTriggered, this, &Kalotrix::toggleConfigDialog);
     connect(m_main.get(), &FrmMain::alarmMenuTriggered, this, &Kalotrix::toggleAlarmDialog);
     connect(m_main.get(), &FrmMain::advancedSettingsRequested, this, &Kalotrix::showAdvancedSettings);
-    connect(m_main.get(), &FrmMain::analysisRequested, this, [this] {
+    connect(m_main.get(), &FrmMain::analysisRequested, this, [this](const QString& logFile) {
         FrmStatistik::open({m_clock, m_settings, m_state, m_windows.AnalysisOpen, m_options.dataDir,
                             m_options.analysisDialogs},
-                           m_main.get());
+                           m_main.get(), logFile);
     });
     connect(m_popUps.get(), &PopUpManager::updateDialogRequested, this, &Kalotrix::showUpdateDialog);
     connect(m_main.get(), &FrmMain::internetUpdateRequested, this, &Kalotrix::showUpdateDialog);

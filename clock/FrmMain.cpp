@@ -177,8 +177,7 @@ void FrmMain::buildMenu()
             &QAction::triggered, this, [this] { m_s.log.ToggleLogFunction(); });
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuLogfile"), QStringLiteral("Logdatei auswerten...")),
             &QAction::triggered, this, [this] {
-                m_s.state.AnalysisLogFile = AppPaths::join(m_s.log.dataDir(), m_s.state.LogFileName);
-                emit analysisRequested();
+                emit analysisRequested(AppPaths::join(m_s.log.dataDir(), m_s.state.LogFileName));
             });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn4"));
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuWallpaper"), QStringLiteral("Skin...")),

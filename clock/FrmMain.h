@@ -105,8 +105,8 @@ signals:
     void workingHoursMenuTriggered();
     // "Erweiterte Einstellungen...".
     void advancedSettingsRequested();
-    // "Logdatei auswerten...": AnalysisLogFile names the current year's log.
-    void analysisRequested();
+    // "Logdatei auswerten...": the current year's log.
+    void analysisRequested(const QString& logFile);
     // "Skin...": the gallery of skins.
     void skinGalleryRequested();
     // "Hintergrundbild bei Feierabend".
