@@ -18,6 +18,23 @@
 #include <QSpinBox>
 #include <QTimer>
 
+namespace {
+
+// The whole program in private folders, without its splash.
+Kalotrix::Options programOptions(const TempDir& dir, FakeMessages& messages)
+{
+    Kalotrix::Options options;
+    options.dataDir = dir.path();
+    options.showSplash = false;
+    options.lockPath = dir.file("kalotrix.lock");
+    options.programPath = "/usr/bin/kalotrix";
+    options.autostartFolder = dir.file("autostart");
+    options.messages = &messages;
+    return options;
+}
+
+} // namespace
+
 TEST(FrmErweitertTest, FieldsToWorkingTimes)
 {
     const QList<QPair<QString, QString>> cases = {
@@ -194,14 +211,7 @@ TEST(FrmErweitertTest, ChangesReachTheRunningClockAtOnce)
                                               "Arbeitszeit=09:00\r\nNoBreak=0\r\nTimeCount=540\r\n");
     FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))}; // a Monday
     FakeMessages messages;
-    Kalotrix::Options options;
-    options.dataDir = dir.path();
-    options.showSplash = false;
-    options.lockPath = dir.file("kalotrix.lock");
-    options.programPath = "/usr/bin/kalotrix";
-    options.autostartFolder = dir.file("autostart");
-    options.messages = &messages;
-    Kalotrix app(clock, settings, options);
+    Kalotrix app(clock, settings, programOptions(dir, messages));
     ASSERT_TRUE(app.Load());
     EXPECT_TRUE(app.state().FlexTimeText.isEmpty());
     app.clockWindow()->action("MnuErweitert")->trigger();
@@ -234,14 +244,7 @@ TEST(FrmErweitertTest, UnreadableSettingsAreNamedOnceInANotice)
     settings.Save("FlexTime", "vielleicht");
     FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
     FakeMessages messages;
-    Kalotrix::Options options;
-    options.dataDir = dir.path();
-    options.showSplash = false;
-    options.lockPath = dir.file("kalotrix.lock");
-    options.programPath = "/usr/bin/kalotrix";
-    options.autostartFolder = dir.file("autostart");
-    options.messages = &messages;
-    Kalotrix app(clock, settings, options);
+    Kalotrix app(clock, settings, programOptions(dir, messages));
     ASSERT_TRUE(app.Load());
     FrmPopUp* notice = app.popUps()->popUp();
     ASSERT_NE(notice, nullptr);
