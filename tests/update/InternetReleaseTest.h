@@ -3,7 +3,9 @@
 #include "core/MemorySettingsStore.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "TestUpdateServer.h"
+#include "TlsServerTest.h"
 #include "update/UpdateFetcher.h"
 #include "update/Updater.h"
 #include "update/UpdaterLauncher.h"
@@ -12,8 +14,6 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include "support/WaitUntil.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -21,20 +21,13 @@
 // A signed release on the folder a loopback server serves, and the older
 // version installed. The updater's start runs the real updater's work in this
 // process on the private install folder.
-class InternetReleaseTest : public ::testing::Test
+class InternetReleaseTest : public TlsServerTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        certificates = new TempDir;
-        tls = new TestUpdateServer::Tls;
-        tlsOk = TestUpdateServer::makeCertificates(certificates->path(), tls);
+        TlsServerTest::SetUpTestSuite();
         key = UpdateSignature::generateKeyPair();
-    }
-    static void TearDownTestSuite()
-    {
-        delete tls;
-        delete certificates;
     }
 
     InternetReleaseTest()
@@ -118,9 +111,6 @@ protected:
                TempDir::read(dir.file("install/kalotrix-updater")) == "old updater";
     }
 
-    static inline TempDir* certificates = nullptr;
-    static inline TestUpdateServer::Tls* tls = nullptr;
-    static inline bool tlsOk = false;
     static inline UpdateSignature::KeyPair key;
     TempDir dir;
     MemorySettingsStore settings;

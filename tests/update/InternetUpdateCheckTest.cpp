@@ -5,6 +5,7 @@
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "TestUpdateServer.h"
+#include "TlsServerTest.h"
 #include "update/ServerVersion.h"
 #include "update/UpdateFetcher.h"
 #include "updatemodule/LinkedUpdateBackend.h"
@@ -87,20 +88,9 @@ TEST(ServerVersionTest, IsNewerVersionTakesTheOneMinorDigit)
 }
 
 // The requests against a server that misbehaves, plainly and over TLS.
-class FetcherTest : public ::testing::Test
+class FetcherTest : public TlsServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        certificates = new TempDir;
-        tls = new TestUpdateServer::Tls;
-        tlsOk = TestUpdateServer::makeCertificates(certificates->path(), tls);
-    }
-    static void TearDownTestSuite()
-    {
-        delete tls;
-        delete certificates;
-    }
     FetcherTest()
     {
         QDir().mkpath(dir.file("software/update/kalotrix"));
@@ -126,9 +116,6 @@ protected:
         return spy.isEmpty() ? UpdateFetcher::Result{} : spy.first().first().value<UpdateFetcher::Result>();
     }
 
-    static inline TempDir* certificates = nullptr;
-    static inline TestUpdateServer::Tls* tls = nullptr;
-    static inline bool tlsOk = false;
     TempDir dir;
     QByteArray archive;
     LinkedUpdateBackend backend;
