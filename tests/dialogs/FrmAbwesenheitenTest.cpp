@@ -80,10 +80,10 @@ TEST(FrmAbwesenheitenTest, CalendarShowsTheMonthAndEntersARangeOfWorkingDays)
     const QString docs = qEnvironmentVariable("KALOTRIX_DOCS_DIR");
     if (!docs.isEmpty()) {
         window.selectRange(QDate(2026, 12, 14), QDate(2026, 12, 18));
+        window.halfBox()->setChecked(false);
         window.enterSelection();
         window.selectRange(QDate(2026, 12, 9), QDate(2026, 12, 9));
         window.kindField()->setCurrentText(QStringLiteral("Krank"));
-        window.halfBox()->setChecked(false);
         window.enterSelection();
         window.calendarTable()->clearSelection();
         window.resize(640, 480);
