@@ -599,6 +599,7 @@ ChartData FrmStatistik::chartData() const
     rules.legalBreak = m_rules.legalBreak;
     rules.flexTime = m_rules.flexTime;
     rules.plan = m_rules.plan;
+    rules.calendar = m_rules.calendar;
     return ChartData::compute(m_table, m_s.clock.today(), rules);
 }
 

@@ -283,6 +283,11 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
     rules.legalBreak = legalBreak;
     rules.flexTime = RuleSettings::isOn(m_settings, SettingsKeys::FlexTime);
     rules.plan = PlanHistory::read(m_settings);
+    if (RuleSettings::isOn(m_settings, SettingsKeys::CalendarBalance)) {
+        // The absences lie beside the log.
+        rules.calendar = CalendarTarget::read(m_settings, QFileInfo(line.file).absolutePath(), today.year() - 2,
+                                              today.year() + 1);
+    }
     const Outcome computed = Statistics::compute(table, pauseMinutes, today, stats, rules);
     if (!computed.isDone())
         return failWith(computed.message);
@@ -316,6 +321,7 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         chartRules.legalBreak = legalBreak;
         chartRules.flexTime = rules.flexTime;
         chartRules.plan = rules.plan;
+        chartRules.calendar = rules.calendar;
         const ChartData chart = ChartData::compute(table, today, chartRules);
         ChartExport::Format format = ChartExport::Format::Svg;
         ChartExport::formatOf(line.output, &format);

@@ -1,6 +1,7 @@
 #include "analysis/CalendarTarget.h"
 #include "analysis/ChartData.h"
 #include "analysis/FlexBalance.h"
+#include "analysis/Statistics.h"
 
 #include "AnalysisTestSupport.h"
 #include "support/FakeClock.h"
@@ -105,4 +106,21 @@ TEST(CalendarBalanceTest, WeeklyChartTargetFollowsTheCalendar)
     // Mon to Thu of the plan, Friday 25.12 a holiday, the weekend off: 4 days.
     rules.calendar = calendar({});
     EXPECT_EQ(ChartData::compute(t, today, rules).weeks.first().targetMinutes, 4 * 480);
+}
+
+TEST(CalendarBalanceTest, StatisticsBalanceTakesTheCalendarTarget)
+{
+    // Work on a holiday counts whole; a half day of vacation owes half the target.
+    const DayTable t = table({{QDate(2026, 12, 24), "04:30"}, {QDate(2026, 12, 25), "02:30"}});
+    QMap<QDate, Absence> absences;
+    absences.insert(QDate(2026, 12, 24), absence(QDate(2026, 12, 24), Absence::Kind::Urlaub, true));
+    Statistics::Rules rules;
+    rules.flexTime = true;
+    rules.plan = WeekPlan(QStringLiteral("0830"));
+    Statistics stats;
+    ASSERT_TRUE(Statistics::compute(t, 30, QDate(2027, 1, 4), stats, rules).isDone());
+    EXPECT_EQ(stats.FlexTime, QStringLiteral("-10:00"));
+    rules.calendar = calendar(absences);
+    ASSERT_TRUE(Statistics::compute(t, 30, QDate(2027, 1, 4), stats, rules).isDone());
+    EXPECT_EQ(stats.FlexTime, QStringLiteral("+02:00"));
 }
