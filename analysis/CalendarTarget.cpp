@@ -49,5 +49,6 @@ QString CalendarTarget::daysText(int halfDays)
     const QString whole = QString::number(halfDays / 2);
     if (halfDays % 2 == 0)
         return whole;
-    return (halfDays < 0 && halfDays / 2 == 0 ? QStringLiteral("-") : QString()) + whole + QStringLiteral(",5");
+    return (halfDays < 0 && halfDays / 2 == 0 ? QStringLiteral("-") : QString()) + whole +
+           QStringLiteral(",5");
 }

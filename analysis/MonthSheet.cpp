@@ -60,8 +60,9 @@ MonthSheet MonthSheet::compute(const QStringList& files, int year, int month, co
         const LoadResult loaded = LogReader(clock).LoadData(file, false, table);
         if (loaded.status != LoadResult::Status::Loaded && loaded.status != LoadResult::Status::NoData) {
             sheet.problems.append(file + QStringLiteral(": ") +
-                                  (loaded.message.isEmpty() ? QStringLiteral("Die Datei lässt sich nicht lesen.")
-                                                            : loaded.message));
+                                  (loaded.message.isEmpty()
+                                       ? QStringLiteral("Die Datei lässt sich nicht lesen.")
+                                       : loaded.message));
             continue;
         }
         for (int i = 0; i < table.count(); ++i) {
@@ -101,8 +102,9 @@ MonthSheet MonthSheet::compute(const QStringList& files, int year, int month, co
             if (presence < 0) {
                 row.remarks.append(QStringLiteral("fehlerhafter Eintrag"));
             } else {
-                const int net = std::max(0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes,
-                                                                            day.noBreak, rules.balance.legalBreak));
+                const int net =
+                    std::max(0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes,
+                                                                day.noBreak, rules.balance.legalBreak));
                 row.pause = GermanCalendar::formatMinutes(presence - net);
                 row.worked = GermanCalendar::formatMinutes(net);
                 if (finished)
@@ -113,7 +115,8 @@ MonthSheet MonthSheet::compute(const QStringList& files, int year, int month, co
                     row.remarks.append(QStringLiteral("mehr als 10 Std."));
             }
             const auto previous = logged.constFind(date.addDays(-1));
-            if (previous != logged.constEnd() && previous->end.minutesOfDay() >= 0 && day.begin.minutesOfDay() >= 0 &&
+            if (previous != logged.constEnd() && previous->end.minutesOfDay() >= 0 &&
+                day.begin.minutesOfDay() >= 0 &&
                 24 * 60 - previous->end.minutesOfDay() + day.begin.minutesOfDay() < kMinRestMinutes)
                 row.remarks.append(QStringLiteral("Ruhezeit unter 11 Std."));
             if (date.dayOfWeek() == 7)
@@ -150,12 +153,13 @@ QList<QPair<QString, QString>> MonthSheet::totals() const
         {QStringLiteral("Saldo des Monats"), FlexBalance::text(balanceMinutes)},
         {QStringLiteral("Übertrag aus dem Vormonat"), FlexBalance::text(carriedIn)},
         {QStringLiteral("Übertrag in den Folgemonat"), FlexBalance::text(carriedOut)},
-        {QStringLiteral("Urlaub genommen %1").arg(year), CalendarTarget::daysText(vacationHalfDays) +
-                                                             QStringLiteral(" Tage")},
+        {QStringLiteral("Urlaub genommen %1").arg(year),
+         CalendarTarget::daysText(vacationHalfDays) + QStringLiteral(" Tage")},
     };
     if (vacationDays > 0)
-        lines.append({QStringLiteral("Urlaub übrig %1").arg(year),
-                      CalendarTarget::daysText(vacationDays * 2 - vacationHalfDays) + QStringLiteral(" Tage")});
+        lines.append(
+            {QStringLiteral("Urlaub übrig %1").arg(year),
+             CalendarTarget::daysText(vacationDays * 2 - vacationHalfDays) + QStringLiteral(" Tage")});
     return lines;
 }
 
@@ -166,8 +170,8 @@ QString MonthSheet::csvText(QChar separator, const QDateTime& now) const
     // A remark or a holiday's name never splits a field.
     const auto field = [&](QString text) { return text.replace(separator, u' '); };
     QString out = QStringLiteral("Kalotrix Monatsübersicht ") + title() + QStringLiteral(" (") +
-                  GermanCalendar::formatDate(now.date()) + u' ' + GermanCalendar::formatTime(now.time()) + u')' +
-                  crlf;
+                  GermanCalendar::formatDate(now.date()) + u' ' + GermanCalendar::formatTime(now.time()) +
+                  u')' + crlf;
     out += u' ' + crlf;
     out += QStringList{QStringLiteral("Wochentag"), QStringLiteral("Datum"), QStringLiteral("Beginn"),
                        QStringLiteral("Ende"),      QStringLiteral("Pause"), QStringLiteral("Ist"),
@@ -191,9 +195,10 @@ QString MonthSheet::csvText(QChar separator, const QDateTime& now) const
     for (const auto& line : totals())
         out += line.first + sep + line.second + crlf;
     out += crlf;
-    out += QStringLiteral("Mitarbeiter") + sep + QStringLiteral("Datum") + sep + QStringLiteral("Unterschrift") + crlf;
-    out += QStringLiteral("Vorgesetzter") + sep + QStringLiteral("Datum") + sep + QStringLiteral("Unterschrift") +
-           crlf;
+    out += QStringLiteral("Mitarbeiter") + sep + QStringLiteral("Datum") + sep +
+           QStringLiteral("Unterschrift") + crlf;
+    out += QStringLiteral("Vorgesetzter") + sep + QStringLiteral("Datum") + sep +
+           QStringLiteral("Unterschrift") + crlf;
     return out;
 }
 

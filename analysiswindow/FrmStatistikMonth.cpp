@@ -53,8 +53,8 @@ void FrmStatistik::MnuMonatsuebersichtClick()
         return;
     }
     const QString folder = QFileInfo(log).absolutePath();
-    const QString proposal =
-        AppPaths::join(m_s.dataDir, QStringLiteral("monat-%1-%2.pdf").arg(year).arg(GermanCalendar::twoDigits(month)));
+    const QString proposal = AppPaths::join(
+        m_s.dataDir, QStringLiteral("monat-%1-%2.pdf").arg(year).arg(GermanCalendar::twoDigits(month)));
     const AnalysisDialogs::SaveChoice choice = m_dialogs->saveFileAskingOverwrite(
         this, QStringLiteral("Monatsübersicht speichern"), proposal,
         {QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("CSV (Durch Komma getrennt) (*.csv)"),

@@ -21,7 +21,8 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kFailed = 2;
-const QStringList kCommands = {QStringLiteral("holidays"), QStringLiteral("absence"), QStringLiteral("month")};
+const QStringList kCommands = {QStringLiteral("holidays"), QStringLiteral("absence"),
+                               QStringLiteral("month")};
 
 QString firstWord(const QStringList& arguments)
 {
@@ -114,8 +115,8 @@ int CalendarCommand::run(const QStringList& arguments, QTextStream& out, QTextSt
             arg = arg.left(arg.indexOf(u'='));
             inlineValue = true;
         }
-        static const QStringList withValue = {QStringLiteral("--state"), QStringLiteral("--kind"),
-                                              QStringLiteral("-o"), QStringLiteral("--output"),
+        static const QStringList withValue = {QStringLiteral("--state"),     QStringLiteral("--kind"),
+                                              QStringLiteral("-o"),          QStringLiteral("--output"),
                                               QStringLiteral("--separator"), QStringLiteral("--today")};
         if (withValue.contains(arg)) {
             if (!inlineValue) {
@@ -127,7 +128,8 @@ int CalendarCommand::run(const QStringList& arguments, QTextStream& out, QTextSt
             return fail(QStringLiteral("Die Option %1 hat keinen Wert.").arg(arg));
         }
         const auto invalid = [&](const QString& expected) {
-            return fail(QStringLiteral("Ungültiger Wert '%1' für %2: erwartet wird %3.").arg(value, arg, expected));
+            return fail(
+                QStringLiteral("Ungültiger Wert '%1' für %2: erwartet wird %3.").arg(value, arg, expected));
         };
         if (arg == QLatin1String("--state")) {
             a.state = value.trimmed().toUpper();
@@ -160,7 +162,8 @@ int CalendarCommand::run(const QStringList& arguments, QTextStream& out, QTextSt
     }
     const bool isMonth = a.command == QLatin1String("month");
     if (!a.output.isEmpty() && !isMonth)
-        return fail(QStringLiteral("Der Befehl %1 schreibt keine Datei; -o gilt nur für month.").arg(a.command));
+        return fail(
+            QStringLiteral("Der Befehl %1 schreibt keine Datei; -o gilt nur für month.").arg(a.command));
     if (a.separatorGiven && !(isMonth && !isPdf(a.output)))
         return fail(QStringLiteral("Die Option --separator gilt nur für month mit einer CSV-Datei."));
     if ((!a.state.isEmpty() || a.municipal) && a.command != QLatin1String("holidays"))
@@ -180,7 +183,8 @@ int CalendarCommand::holidays(const Arguments& a, QTextStream& out, QTextStream&
     bool ok = false;
     const int year = a.positional.value(0).toInt(&ok);
     if (a.positional.size() != 1 || !ok || year < 1583 || year > 9999) {
-        err << QStringLiteral("Der Befehl holidays braucht ein Jahr von 1583 bis 9999: holidays JAHR --state XX.")
+        err << QStringLiteral(
+                   "Der Befehl holidays braucht ein Jahr von 1583 bis 9999: holidays JAHR --state XX.")
             << Qt::endl;
         return kFailed;
     }
@@ -193,7 +197,8 @@ int CalendarCommand::holidays(const Arguments& a, QTextStream& out, QTextStream&
         for (const QString& w : warnings)
             err << QStringLiteral("Warnung: ") << w << Qt::endl;
         if (calendar.isEmpty()) {
-            err << QStringLiteral("Es ist kein Bundesland eingestellt (Bundesland); nennen Sie es mit --state XX.")
+            err << QStringLiteral(
+                       "Es ist kein Bundesland eingestellt (Bundesland); nennen Sie es mit --state XX.")
                 << Qt::endl;
             return kFailed;
         }
@@ -208,7 +213,8 @@ int CalendarCommand::holidays(const Arguments& a, QTextStream& out, QTextStream&
 int CalendarCommand::absence(const Arguments& a, QTextStream& out, QTextStream& err) const
 {
     const QString action = a.positional.value(0);
-    if (action != QLatin1String("add") && action != QLatin1String("remove") && action != QLatin1String("list")) {
+    if (action != QLatin1String("add") && action != QLatin1String("remove") &&
+        action != QLatin1String("list")) {
         err << QStringLiteral("Der Befehl absence braucht add, remove oder list.") << Qt::endl;
         return kFailed;
     }
@@ -233,17 +239,20 @@ int CalendarCommand::absence(const Arguments& a, QTextStream& out, QTextStream& 
         return kFailed;
     }
     if (action == QLatin1String("add") && !a.kind) {
-        err << QStringLiteral("Der Befehl absence add braucht die Art: --kind urlaub|krank|gleittag|sonstiges.")
+        err << QStringLiteral(
+                   "Der Befehl absence add braucht die Art: --kind urlaub|krank|gleittag|sonstiges.")
             << Qt::endl;
         return kFailed;
     }
     if (!list && a.kind && action == QLatin1String("remove")) {
-        err << QStringLiteral("Der Befehl absence remove löscht jede Art; --kind gilt für ihn nicht.") << Qt::endl;
+        err << QStringLiteral("Der Befehl absence remove löscht jede Art; --kind gilt für ihn nicht.")
+            << Qt::endl;
         return kFailed;
     }
 
     QStringList problems;
-    const CalendarTarget calendar = CalendarTarget::read(m_settings, m_dataDir, from.year(), to.year(), &problems);
+    const CalendarTarget calendar =
+        CalendarTarget::read(m_settings, m_dataDir, from.year(), to.year(), &problems);
     for (const QString& p : problems)
         err << QStringLiteral("Warnung: ") << p << Qt::endl;
 
@@ -260,7 +269,8 @@ int CalendarCommand::absence(const Arguments& a, QTextStream& out, QTextStream& 
             days.append(Absence{d, *a.kind, a.half});
         }
         if (days.isEmpty()) {
-            err << QStringLiteral("Der Zeitraum enthält keinen Arbeitstag; es wird nichts eingetragen.") << Qt::endl;
+            err << QStringLiteral("Der Zeitraum enthält keinen Arbeitstag; es wird nichts eingetragen.")
+                << Qt::endl;
             return kFailed;
         }
         if (AbsenceFile::set(m_dataDir, days) != IniFile::Update::Written) {
@@ -269,10 +279,11 @@ int CalendarCommand::absence(const Arguments& a, QTextStream& out, QTextStream& 
                 << Qt::endl;
             return kFailed;
         }
-        out << QStringLiteral("Eingetragen: %1 %2").arg(days.size()).arg(days.size() == 1 ? "Tag" : "Tage") << u' '
-            << days.first().text() << u'\n';
+        out << QStringLiteral("Eingetragen: %1 %2").arg(days.size()).arg(days.size() == 1 ? "Tag" : "Tage")
+            << u' ' << days.first().text() << u'\n';
         if (!skipped.isEmpty())
-            out << QStringLiteral("Ausgelassen (kein Arbeitstag): ") << skipped.join(QStringLiteral(", ")) << u'\n';
+            out << QStringLiteral("Ausgelassen (kein Arbeitstag): ") << skipped.join(QStringLiteral(", "))
+                << u'\n';
         out.flush();
         return kOk;
     }
@@ -285,14 +296,15 @@ int CalendarCommand::absence(const Arguments& a, QTextStream& out, QTextStream& 
             err << QStringLiteral("Die Abwesenheiten konnten nicht gelöscht werden.") << Qt::endl;
             return kFailed;
         }
-        out << (removed == IniFile::Update::Written ? QStringLiteral("Gelöscht.")
-                                                    : QStringLiteral("An diesen Tagen ist keine Abwesenheit eingetragen."))
+        out << (removed == IniFile::Update::Written
+                    ? QStringLiteral("Gelöscht.")
+                    : QStringLiteral("An diesen Tagen ist keine Abwesenheit eingetragen."))
             << u'\n';
         out.flush();
         return kOk;
     }
-    for (auto it = calendar.absences().lowerBound(from); it != calendar.absences().constEnd() && it.key() <= to;
-         ++it)
+    for (auto it = calendar.absences().lowerBound(from);
+         it != calendar.absences().constEnd() && it.key() <= to; ++it)
         out << GermanCalendar::formatDate(it.key()) << u' ' << it->text() << u'\n';
     const int allowance = m_settings.read(SettingsKeys::VacationDays);
     for (int year = from.year(); year <= to.year(); ++year) {
@@ -327,12 +339,14 @@ int CalendarCommand::month(const Arguments& a, QTextStream& out, QTextStream& er
         return kFailed;
     }
     if (a.output.isEmpty()) {
-        err << QStringLiteral("Der Befehl month braucht die Ausgabedatei: -o DATEI.pdf oder DATEI.csv.") << Qt::endl;
+        err << QStringLiteral("Der Befehl month braucht die Ausgabedatei: -o DATEI.pdf oder DATEI.csv.")
+            << Qt::endl;
         return kFailed;
     }
     const bool pdf = isPdf(a.output);
     if (!pdf && !a.output.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-        err << QStringLiteral("Der Befehl month schreibt PDF oder CSV: die Ausgabedatei endet auf .pdf oder .csv.")
+        err << QStringLiteral(
+                   "Der Befehl month schreibt PDF oder CSV: die Ausgabedatei endet auf .pdf oder .csv.")
             << Qt::endl;
         return kFailed;
     }
@@ -342,7 +356,8 @@ int CalendarCommand::month(const Arguments& a, QTextStream& out, QTextStream& er
             return kFailed;
         }
         if (QFileInfo(file).canonicalFilePath() == QFileInfo(a.output).canonicalFilePath()) {
-            err << QStringLiteral("Die Ausgabedatei '%1' ist die Logdatei selbst; sie wird nicht überschrieben.")
+            err << QStringLiteral(
+                       "Die Ausgabedatei '%1' ist die Logdatei selbst; sie wird nicht überschrieben.")
                        .arg(a.output)
                 << Qt::endl;
             return kFailed;
@@ -360,7 +375,8 @@ int CalendarCommand::month(const Arguments& a, QTextStream& out, QTextStream& er
         err << QStringLiteral("Warnung: ") << p << Qt::endl;
 
     const QDateTime now = clock.now();
-    Outcome written = Outcome::failed(QStringLiteral("Die Datei '%1' konnte nicht geschrieben werden.").arg(a.output));
+    Outcome written =
+        Outcome::failed(QStringLiteral("Die Datei '%1' konnte nicht geschrieben werden.").arg(a.output));
     Outcome inner;
     const bool replaced = AtomicFile::writeWith(a.output, [&](QIODevice& device) {
         if (!pdf) {

@@ -32,7 +32,8 @@ HolidayCalendar HolidayCalendar::read(const SettingsStore& settings, QStringList
     else if (!state.isEmpty())
         warn(warnings, SettingsKeys::Bundesland, state, QStringLiteral("keine Feiertage"));
     QStringList bad;
-    calendar.m_municipal = PublicHolidays::parseMunicipal(settings.Get(SettingsKeys::MunicipalHolidays), &bad);
+    calendar.m_municipal =
+        PublicHolidays::parseMunicipal(settings.Get(SettingsKeys::MunicipalHolidays), &bad);
     if (!bad.isEmpty())
         warn(warnings, SettingsKeys::MunicipalHolidays, bad.join(u','), QStringLiteral("ohne sie"));
     bad.clear();
@@ -60,10 +61,9 @@ QList<PublicHolidays::Holiday> HolidayCalendar::holidays(int year) const
         if (it.key().year() == year && !m_removed.contains(it.key()))
             list.append({it.key(), it.value(), false});
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const PublicHolidays::Holiday& a, const PublicHolidays::Holiday& b) {
-                         return a.date < b.date;
-                     });
+    std::stable_sort(
+        list.begin(), list.end(),
+        [](const PublicHolidays::Holiday& a, const PublicHolidays::Holiday& b) { return a.date < b.date; });
     m_years.insert(year, list);
     return list;
 }

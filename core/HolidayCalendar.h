@@ -22,8 +22,16 @@ public:
 
     static HolidayCalendar read(const SettingsStore& settings, QStringList* warnings = nullptr);
 
-    void addDay(const QDate& date, const QString& name) { m_added.insert(date, name); m_years.clear(); }
-    void removeDay(const QDate& date) { m_removed.insert(date); m_years.clear(); }
+    void addDay(const QDate& date, const QString& name)
+    {
+        m_added.insert(date, name);
+        m_years.clear();
+    }
+    void removeDay(const QDate& date)
+    {
+        m_removed.insert(date);
+        m_years.clear();
+    }
 
     bool isEmpty() const { return m_state.isEmpty() && m_added.isEmpty(); }
     QString state() const { return m_state; }

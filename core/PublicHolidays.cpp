@@ -13,12 +13,21 @@ struct StateInfo
 };
 
 constexpr StateInfo kStates[] = {
-    {"BW", "Baden-Württemberg"}, {"BY", "Bayern"},         {"BE", "Berlin"},
-    {"BB", "Brandenburg"},       {"HB", "Bremen"},         {"HH", "Hamburg"},
-    {"HE", "Hessen"},            {"MV", "Mecklenburg-Vorpommern"},
-    {"NI", "Niedersachsen"},     {"NW", "Nordrhein-Westfalen"},
-    {"RP", "Rheinland-Pfalz"},   {"SL", "Saarland"},       {"SN", "Sachsen"},
-    {"ST", "Sachsen-Anhalt"},    {"SH", "Schleswig-Holstein"},
+    {"BW", "Baden-Württemberg"},
+    {"BY", "Bayern"},
+    {"BE", "Berlin"},
+    {"BB", "Brandenburg"},
+    {"HB", "Bremen"},
+    {"HH", "Hamburg"},
+    {"HE", "Hessen"},
+    {"MV", "Mecklenburg-Vorpommern"},
+    {"NI", "Niedersachsen"},
+    {"NW", "Nordrhein-Westfalen"},
+    {"RP", "Rheinland-Pfalz"},
+    {"SL", "Saarland"},
+    {"SN", "Sachsen"},
+    {"ST", "Sachsen-Anhalt"},
+    {"SH", "Schleswig-Holstein"},
     {"TH", "Thüringen"},
 };
 

@@ -21,7 +21,8 @@ struct Holiday
 };
 
 // The days a user may add as municipal holidays.
-enum Municipal : unsigned {
+enum Municipal : unsigned
+{
     NoMunicipal = 0,
     MariaeHimmelfahrt = 1, // BY
     Fronleichnam = 2,      // SN, TH

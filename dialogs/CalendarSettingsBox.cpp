@@ -62,8 +62,9 @@ CalendarSettingsBox::CalendarSettingsBox(const SettingsStore& settings, QWidget*
     m_removed->setObjectName(QStringLiteral("TextOhneFeiertage"));
     m_removed->setText(settings.Get(SettingsKeys::RemovedHolidays).trimmed());
     m_removed->setPlaceholderText(QStringLiteral("06.01.2026; ..."));
-    m_removed->setToolTip(QStringLiteral("Feiertage, an denen Sie trotzdem arbeiten: TT.MM.JJJJ, durch Semikolon "
-                                         "getrennt"));
+    m_removed->setToolTip(
+        QStringLiteral("Feiertage, an denen Sie trotzdem arbeiten: TT.MM.JJJJ, durch Semikolon "
+                       "getrennt"));
     m_vacation->setObjectName(QStringLiteral("SpinUrlaubstage"));
     m_vacation->setRange(int(SettingsKeys::VacationDays.lo), int(SettingsKeys::VacationDays.hi));
     m_vacation->setValue(settings.read(SettingsKeys::VacationDays));
@@ -95,7 +96,8 @@ QWidget* CalendarSettingsBox::check(QString* message) const
     }
     HolidayCalendar::parseRemoved(m_removed->text(), &bad);
     if (!bad.isEmpty()) {
-        *message = QStringLiteral("Bei den Tagen ohne Feiertag ist '%1' kein Datum TT.MM.JJJJ.").arg(bad.first());
+        *message =
+            QStringLiteral("Bei den Tagen ohne Feiertag ist '%1' kein Datum TT.MM.JJJJ.").arg(bad.first());
         return m_removed;
     }
     return nullptr;
@@ -112,8 +114,9 @@ void CalendarSettingsBox::save(SettingsStore& settings) const
     saveIfSet(settings, SettingsKeys::MunicipalHolidays, PublicHolidays::municipalText(municipal), {});
     saveIfSet(settings, SettingsKeys::ExtraHolidays, m_added->text().trimmed(), {});
     saveIfSet(settings, SettingsKeys::RemovedHolidays, m_removed->text().trimmed(), {});
-    saveIfSet(settings, SettingsKeys::VacationDays, QString::number(m_vacation->value()), QStringLiteral("0"));
-    saveIfSet(settings, SettingsKeys::CalendarBalance, m_calendarBalance->isChecked() ? QStringLiteral("1")
-                                                                                        : QStringLiteral("0"),
+    saveIfSet(settings, SettingsKeys::VacationDays, QString::number(m_vacation->value()),
+              QStringLiteral("0"));
+    saveIfSet(settings, SettingsKeys::CalendarBalance,
+              m_calendarBalance->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
               QStringLiteral("0"));
 }

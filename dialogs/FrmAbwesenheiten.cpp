@@ -122,14 +122,14 @@ FrmAbwesenheiten::FrmAbwesenheiten(const SettingsStore& settings, const Clock& c
     actions->addWidget(enter);
     actions->addWidget(remove);
 
-    auto* legend = new QLabel(QStringLiteral(
-        "<span style='background:#f4b6b6'>&nbsp;Feiertag&nbsp;</span> "
-        "<span style='background:#dcdcdc'>&nbsp;Wochenende&nbsp;</span> "
-        "<span style='background:#b8e6b0'>&nbsp;erfasst&nbsp;</span> "
-        "<span style='background:#a8d0f0'>&nbsp;Urlaub&nbsp;</span> "
-        "<span style='background:#f6c88c'>&nbsp;Krank&nbsp;</span> "
-        "<span style='background:#f4e88c'>&nbsp;Gleittag&nbsp;</span> "
-        "<span style='background:#d4bcec'>&nbsp;Sonstiges&nbsp;</span>"));
+    auto* legend =
+        new QLabel(QStringLiteral("<span style='background:#f4b6b6'>&nbsp;Feiertag&nbsp;</span> "
+                                  "<span style='background:#dcdcdc'>&nbsp;Wochenende&nbsp;</span> "
+                                  "<span style='background:#b8e6b0'>&nbsp;erfasst&nbsp;</span> "
+                                  "<span style='background:#a8d0f0'>&nbsp;Urlaub&nbsp;</span> "
+                                  "<span style='background:#f6c88c'>&nbsp;Krank&nbsp;</span> "
+                                  "<span style='background:#f4e88c'>&nbsp;Gleittag&nbsp;</span> "
+                                  "<span style='background:#d4bcec'>&nbsp;Sonstiges&nbsp;</span>"));
     m_vacation->setObjectName(QStringLiteral("LabelUrlaub"));
     m_status->setObjectName(QStringLiteral("LabelStatus"));
 
@@ -160,7 +160,8 @@ void FrmAbwesenheiten::showMonth(int year, int month)
 void FrmAbwesenheiten::reload()
 {
     QStringList problems;
-    m_calendar = CalendarTarget::read(m_settings, m_dataDir, m_month.year() - 1, m_month.year() + 1, &problems);
+    m_calendar =
+        CalendarTarget::read(m_settings, m_dataDir, m_month.year() - 1, m_month.year() + 1, &problems);
     m_logged.clear();
     const QString log = QDir(m_dataDir).filePath(DayRecord::fileName(m_month.year()));
     if (QFileInfo(log).isFile()) {
@@ -203,7 +204,8 @@ void FrmAbwesenheiten::reload()
     const int year = m_month.year();
     const int taken = m_calendar.vacationHalfDays(year);
     const int allowance = m_settings.read(SettingsKeys::VacationDays);
-    QString vacation = QStringLiteral("Urlaub %1: %2 Tage genommen").arg(year).arg(CalendarTarget::daysText(taken));
+    QString vacation =
+        QStringLiteral("Urlaub %1: %2 Tage genommen").arg(year).arg(CalendarTarget::daysText(taken));
     if (allowance > 0)
         vacation += QStringLiteral(", %1 von %2 Tagen übrig")
                         .arg(CalendarTarget::daysText(allowance * 2 - taken))
@@ -266,9 +268,10 @@ bool FrmAbwesenheiten::enterSelection()
         return false;
     }
     if (AbsenceFile::set(m_dataDir, days) != IniFile::Update::Written) {
-        QMessageBox::warning(this, QStringLiteral("Kalotrix"),
-                             QStringLiteral("Die Abwesenheiten konnten nicht gespeichert werden (%1).")
-                                 .arg(QDir(m_dataDir).filePath(AbsenceFile::fileName(days.first().date.year()))));
+        QMessageBox::warning(
+            this, QStringLiteral("Kalotrix"),
+            QStringLiteral("Die Abwesenheiten konnten nicht gespeichert werden (%1).")
+                .arg(QDir(m_dataDir).filePath(AbsenceFile::fileName(days.first().date.year()))));
         return false;
     }
     reload();

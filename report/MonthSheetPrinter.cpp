@@ -8,9 +8,9 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
-#include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 
 namespace {
@@ -23,8 +23,8 @@ constexpr std::array<double, 9> kColumns = {0, 8, 28, 41, 54, 67, 80, 93, 108};
 Outcome MonthSheetPrinter::print(QPagedPaintDevice& device, const MonthSheet& sheet, const QString& name,
                                  const QDateTime& now)
 {
-    const Outcome failed =
-        Outcome::failed(AnalysisTexts::commandError(QStringLiteral("Die Monatsübersicht konnte nicht gedruckt werden")));
+    const Outcome failed = Outcome::failed(
+        AnalysisTexts::commandError(QStringLiteral("Die Monatsübersicht konnte nicht gedruckt werden")));
     QPainter painter;
     if (!painter.begin(&device))
         return failed;
@@ -59,12 +59,13 @@ Outcome MonthSheetPrinter::print(QPagedPaintDevice& device, const MonthSheet& sh
     painter.drawText(QPointF(0, QFontMetricsF(title, &device).ascent()),
                      QStringLiteral("Monatsübersicht ") + sheet.title());
     y += QFontMetricsF(title, &device).height() / perMmY + 1;
-    text(0, y, (name.isEmpty() ? QString() : name + QStringLiteral(" - ")) + QStringLiteral("erstellt am ") +
-                   GermanCalendar::formatDate(now.date()) + u' ' +
-                   GermanCalendar::formatHourMinute(now.time().hour(), now.time().minute()));
+    text(0, y,
+         (name.isEmpty() ? QString() : name + QStringLiteral(" - ")) + QStringLiteral("erstellt am ") +
+             GermanCalendar::formatDate(now.date()) + u' ' +
+             GermanCalendar::formatHourMinute(now.time().hour(), now.time().minute()));
     y += th * 1.5;
 
-    static const std::array<const char*, 9> headers = {"Tag", "Datum", "Beginn", "Ende", "Pause",
+    static const std::array<const char*, 9> headers = {"Tag", "Datum", "Beginn", "Ende",     "Pause",
                                                        "Ist", "Soll",  "Saldo",  "Bemerkung"};
     for (std::size_t i = 0; i < headers.size(); ++i)
         text(kColumns[i] + 1, y, QString::fromUtf8(headers[i]), true);
@@ -108,7 +109,7 @@ Outcome MonthSheetPrinter::writePdf(QIODevice& device, const MonthSheet& sheet, 
     QPdfWriter writer(&device);
     writer.setCreator(QStringLiteral("Kalotrix"));
     writer.setTitle(QStringLiteral("Kalotrix Monatsübersicht ") + sheet.title());
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     return print(writer, sheet, {}, now);
 }

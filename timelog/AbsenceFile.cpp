@@ -81,14 +81,15 @@ IniFile::Update AbsenceFile::set(const QString& dataDir, const QList<Absence>& a
     IniFile::Update result = IniFile::Update::Unchanged;
     for (auto it = byYear.constBegin(); it != byYear.constEnd(); ++it) {
         const QString path = QDir(dataDir).filePath(fileName(it.key()));
-        result = worse(result, IniFile::update(path, [&](IniDocument& doc) {
-                           for (const Absence& a : it.value()) {
-                               const QString section = GermanCalendar::formatDate(a.date);
-                               doc.setValue(section, kKind, Absence::kindName(a.kind));
-                               doc.setValue(section, kHalf, a.half ? QStringLiteral("1") : QStringLiteral("0"));
-                           }
-                           return true;
-                       }));
+        result =
+            worse(result, IniFile::update(path, [&](IniDocument& doc) {
+                      for (const Absence& a : it.value()) {
+                          const QString section = GermanCalendar::formatDate(a.date);
+                          doc.setValue(section, kKind, Absence::kindName(a.kind));
+                          doc.setValue(section, kHalf, a.half ? QStringLiteral("1") : QStringLiteral("0"));
+                      }
+                      return true;
+                  }));
     }
     return result;
 }

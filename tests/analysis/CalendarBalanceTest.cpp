@@ -2,7 +2,6 @@
 #include "analysis/ChartData.h"
 #include "analysis/FlexBalance.h"
 #include "analysis/Statistics.h"
-
 #include "AnalysisTestSupport.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
@@ -33,12 +32,12 @@ TEST(CalendarBalanceTest, EachDayHasItsCalendarTarget)
 {
     const QDate mon(2026, 12, 14);
     QMap<QDate, Absence> absences;
-    for (const Absence& a : {absence(mon, Absence::Kind::Urlaub), absence(mon.addDays(1), Absence::Kind::Urlaub, true),
-                             absence(mon.addDays(2), Absence::Kind::Krank),
-                             absence(mon.addDays(3), Absence::Kind::Gleittag),
-                             absence(mon.addDays(4), Absence::Kind::Sonstiges, true),
-                             // A holiday stays a holiday whatever else is entered.
-                             absence(QDate(2026, 12, 25), Absence::Kind::Krank)})
+    for (const Absence& a :
+         {absence(mon, Absence::Kind::Urlaub), absence(mon.addDays(1), Absence::Kind::Urlaub, true),
+          absence(mon.addDays(2), Absence::Kind::Krank), absence(mon.addDays(3), Absence::Kind::Gleittag),
+          absence(mon.addDays(4), Absence::Kind::Sonstiges, true),
+          // A holiday stays a holiday whatever else is entered.
+          absence(QDate(2026, 12, 25), Absence::Kind::Krank)})
         absences.insert(a.date, a);
     const CalendarTarget c = calendar(absences);
     const struct
@@ -47,9 +46,15 @@ TEST(CalendarBalanceTest, EachDayHasItsCalendarTarget)
         int target;
         bool expectsWork;
     } cases[] = {
-        {mon, 0, false},          {mon.addDays(1), 240, false}, {mon.addDays(2), 0, false},
-        {mon.addDays(3), 480, false}, {mon.addDays(4), 240, false}, {mon.addDays(5), 0, false},
-        {QDate(2026, 12, 21), 480, true}, {QDate(2026, 12, 25), 0, false}, {QDate(2026, 10, 31), 0, false},
+        {mon, 0, false},
+        {mon.addDays(1), 240, false},
+        {mon.addDays(2), 0, false},
+        {mon.addDays(3), 480, false},
+        {mon.addDays(4), 240, false},
+        {mon.addDays(5), 0, false},
+        {QDate(2026, 12, 21), 480, true},
+        {QDate(2026, 12, 25), 0, false},
+        {QDate(2026, 10, 31), 0, false},
         {QDate(2026, 12, 24), 480, true},
     };
     for (const auto& t : cases) {

@@ -1,6 +1,5 @@
-#include "cli/LogCommand.h"
-
 #include "analysis/AnalysisTestSupport.h"
+#include "cli/LogCommand.h"
 #include "core/MemorySettingsStore.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
@@ -70,7 +69,8 @@ protected:
         for (int d : {28, 29, 30})
             normal(d);
         TempDir::write(log, text);
-        ASSERT_EQ(run({"absence", "add", "14.12.2026", "18.12.2026", "--kind", "urlaub"}), 0) << err.toStdString();
+        ASSERT_EQ(run({"absence", "add", "14.12.2026", "18.12.2026", "--kind", "urlaub"}), 0)
+            << err.toStdString();
         ASSERT_EQ(run({"absence", "add", "21.12.2026", "--kind", "krank"}), 0);
         ASSERT_EQ(run({"absence", "add", "24.12.2026", "--kind", "Urlaub", "--half"}), 0);
         ASSERT_EQ(run({"absence", "add", "31.12.2026", "--kind", "gleittag"}), 0);
@@ -132,15 +132,17 @@ TEST_F(CalendarCommandTest, HolidaysOfAStateOrOfTheSettings)
 TEST_F(CalendarCommandTest, AbsencesAreAddedListedAndRemovedWithTheVacationLeft)
 {
     // A range holds working days only: the weekend and the holidays are left out.
-    ASSERT_EQ(run({"absence", "add", "24.12.2026", "01.01.2027", "--kind", "urlaub"}), 0) << err.toStdString();
+    ASSERT_EQ(run({"absence", "add", "24.12.2026", "01.01.2027", "--kind", "urlaub"}), 0)
+        << err.toStdString();
     EXPECT_EQ(out, QStringLiteral("Eingetragen: 5 Tage Urlaub\nAusgelassen (kein Arbeitstag): 25.12.2026, "
                                   "26.12.2026, 27.12.2026, 01.01.2027\n"));
     ASSERT_EQ(run({"absence", "add", "31.12.2026", "--kind", "urlaub", "--half"}), 0);
     ASSERT_EQ(run({"absence", "list", "20.12.2026", "31.01.2027"}), 0);
-    EXPECT_EQ(out, QStringLiteral("24.12.2026 Urlaub\n28.12.2026 Urlaub\n29.12.2026 Urlaub\n30.12.2026 Urlaub\n"
-                                  "31.12.2026 Urlaub (halber Tag)\n"
-                                  "Urlaub 2026: genommen 4,5 Tage, übrig 25,5 von 30 Tagen\n"
-                                  "Urlaub 2027: genommen 0 Tage, übrig 30 von 30 Tagen\n"));
+    EXPECT_EQ(out,
+              QStringLiteral("24.12.2026 Urlaub\n28.12.2026 Urlaub\n29.12.2026 Urlaub\n30.12.2026 Urlaub\n"
+                             "31.12.2026 Urlaub (halber Tag)\n"
+                             "Urlaub 2026: genommen 4,5 Tage, übrig 25,5 von 30 Tagen\n"
+                             "Urlaub 2027: genommen 0 Tage, übrig 30 von 30 Tagen\n"));
     ASSERT_EQ(run({"absence", "remove", "28.12.2026", "29.12.2026"}), 0);
     EXPECT_EQ(out, QStringLiteral("Gelöscht.\n"));
     ASSERT_EQ(run({"absence", "remove", "28.12.2026"}), 0);

@@ -1,6 +1,7 @@
+#include "core/PublicHolidays.h"
+
 #include "core/HolidayCalendar.h"
 #include "core/MemorySettingsStore.h"
-#include "core/PublicHolidays.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -41,9 +42,15 @@ const MovableDates kYears[] = {
 };
 
 // The days every state keeps, and each state's own days in all of the years above.
-const QStringList kNationwide = {"Neujahr",        "Karfreitag",   "Ostermontag",
-                                 "Tag der Arbeit", "Christi Himmelfahrt", "Pfingstmontag",
-                                 "Tag der Deutschen Einheit", "1. Weihnachtstag", "2. Weihnachtstag"};
+const QStringList kNationwide = {"Neujahr",
+                                 "Karfreitag",
+                                 "Ostermontag",
+                                 "Tag der Arbeit",
+                                 "Christi Himmelfahrt",
+                                 "Pfingstmontag",
+                                 "Tag der Deutschen Einheit",
+                                 "1. Weihnachtstag",
+                                 "2. Weihnachtstag"};
 
 const std::map<QString, QStringList> kStateDays = {
     {"BW", {"Heilige Drei Könige", "Fronleichnam", "Allerheiligen"}},
@@ -74,37 +81,69 @@ struct YearDay
 // The days bounded by year, one row per state and year in which they hold.
 const YearDay kYearDays[] = {
     // 500 years of the Reformation: once in every state that does not keep the day anyway.
-    {"BW", 2017, "Reformationstag"}, {"BY", 2017, "Reformationstag"}, {"BE", 2017, "Reformationstag"},
-    {"HB", 2017, "Reformationstag"}, {"HH", 2017, "Reformationstag"}, {"HE", 2017, "Reformationstag"},
-    {"NI", 2017, "Reformationstag"}, {"NW", 2017, "Reformationstag"}, {"RP", 2017, "Reformationstag"},
-    {"SL", 2017, "Reformationstag"}, {"SH", 2017, "Reformationstag"},
-    {"HB", 2019, "Reformationstag"}, {"HB", 2020, "Reformationstag"}, {"HB", 2025, "Reformationstag"},
-    {"HB", 2026, "Reformationstag"}, {"HB", 2027, "Reformationstag"},
-    {"HH", 2019, "Reformationstag"}, {"HH", 2020, "Reformationstag"}, {"HH", 2025, "Reformationstag"},
-    {"HH", 2026, "Reformationstag"}, {"HH", 2027, "Reformationstag"},
-    {"NI", 2019, "Reformationstag"}, {"NI", 2020, "Reformationstag"}, {"NI", 2025, "Reformationstag"},
-    {"NI", 2026, "Reformationstag"}, {"NI", 2027, "Reformationstag"},
-    {"SH", 2019, "Reformationstag"}, {"SH", 2020, "Reformationstag"}, {"SH", 2025, "Reformationstag"},
-    {"SH", 2026, "Reformationstag"}, {"SH", 2027, "Reformationstag"},
-    {"BE", 2019, "Internationaler Frauentag"}, {"BE", 2020, "Internationaler Frauentag"},
-    {"BE", 2025, "Internationaler Frauentag"}, {"BE", 2026, "Internationaler Frauentag"},
+    {"BW", 2017, "Reformationstag"},
+    {"BY", 2017, "Reformationstag"},
+    {"BE", 2017, "Reformationstag"},
+    {"HB", 2017, "Reformationstag"},
+    {"HH", 2017, "Reformationstag"},
+    {"HE", 2017, "Reformationstag"},
+    {"NI", 2017, "Reformationstag"},
+    {"NW", 2017, "Reformationstag"},
+    {"RP", 2017, "Reformationstag"},
+    {"SL", 2017, "Reformationstag"},
+    {"SH", 2017, "Reformationstag"},
+    {"HB", 2019, "Reformationstag"},
+    {"HB", 2020, "Reformationstag"},
+    {"HB", 2025, "Reformationstag"},
+    {"HB", 2026, "Reformationstag"},
+    {"HB", 2027, "Reformationstag"},
+    {"HH", 2019, "Reformationstag"},
+    {"HH", 2020, "Reformationstag"},
+    {"HH", 2025, "Reformationstag"},
+    {"HH", 2026, "Reformationstag"},
+    {"HH", 2027, "Reformationstag"},
+    {"NI", 2019, "Reformationstag"},
+    {"NI", 2020, "Reformationstag"},
+    {"NI", 2025, "Reformationstag"},
+    {"NI", 2026, "Reformationstag"},
+    {"NI", 2027, "Reformationstag"},
+    {"SH", 2019, "Reformationstag"},
+    {"SH", 2020, "Reformationstag"},
+    {"SH", 2025, "Reformationstag"},
+    {"SH", 2026, "Reformationstag"},
+    {"SH", 2027, "Reformationstag"},
+    {"BE", 2019, "Internationaler Frauentag"},
+    {"BE", 2020, "Internationaler Frauentag"},
+    {"BE", 2025, "Internationaler Frauentag"},
+    {"BE", 2026, "Internationaler Frauentag"},
     {"BE", 2027, "Internationaler Frauentag"},
-    {"MV", 2025, "Internationaler Frauentag"}, {"MV", 2026, "Internationaler Frauentag"},
+    {"MV", 2025, "Internationaler Frauentag"},
+    {"MV", 2026, "Internationaler Frauentag"},
     {"MV", 2027, "Internationaler Frauentag"},
-    {"BE", 2020, "Tag der Befreiung"}, {"BE", 2025, "Tag der Befreiung"},
-    {"TH", 2019, "Weltkindertag"}, {"TH", 2020, "Weltkindertag"}, {"TH", 2025, "Weltkindertag"},
-    {"TH", 2026, "Weltkindertag"}, {"TH", 2027, "Weltkindertag"},
+    {"BE", 2020, "Tag der Befreiung"},
+    {"BE", 2025, "Tag der Befreiung"},
+    {"TH", 2019, "Weltkindertag"},
+    {"TH", 2020, "Weltkindertag"},
+    {"TH", 2025, "Weltkindertag"},
+    {"TH", 2026, "Weltkindertag"},
+    {"TH", 2027, "Weltkindertag"},
 };
 
 QString dayMonth(const MovableDates& y, const QString& name)
 {
     static const std::map<QString, QString> fixed = {
-        {"Neujahr", "01.01"},           {"Heilige Drei Könige", "06.01"},
-        {"Internationaler Frauentag", "08.03"}, {"Tag der Arbeit", "01.05"},
-        {"Tag der Befreiung", "08.05"}, {"Mariä Himmelfahrt", "15.08"},
-        {"Weltkindertag", "20.09"},     {"Tag der Deutschen Einheit", "03.10"},
-        {"Reformationstag", "31.10"},   {"Allerheiligen", "01.11"},
-        {"1. Weihnachtstag", "25.12"},  {"2. Weihnachtstag", "26.12"},
+        {"Neujahr", "01.01"},
+        {"Heilige Drei Könige", "06.01"},
+        {"Internationaler Frauentag", "08.03"},
+        {"Tag der Arbeit", "01.05"},
+        {"Tag der Befreiung", "08.05"},
+        {"Mariä Himmelfahrt", "15.08"},
+        {"Weltkindertag", "20.09"},
+        {"Tag der Deutschen Einheit", "03.10"},
+        {"Reformationstag", "31.10"},
+        {"Allerheiligen", "01.11"},
+        {"1. Weihnachtstag", "25.12"},
+        {"2. Weihnachtstag", "26.12"},
     };
     const std::map<QString, const char*> movable = {
         {"Karfreitag", y.karfreitag},         {"Ostersonntag", y.ostersonntag},
@@ -191,7 +230,8 @@ TEST(PublicHolidaysTest, MunicipalDaysOnlyWhenChosenAndOnlyWhereTheyExist)
     // 24 and 31 December are working days in every state.
     for (const QString& state : PublicHolidays::states()) {
         for (const auto& h : PublicHolidays::of(2026, state, PublicHolidays::AllMunicipal))
-            EXPECT_TRUE(h.date != QDate(2026, 12, 24) && h.date != QDate(2026, 12, 31)) << state.toStdString();
+            EXPECT_TRUE(h.date != QDate(2026, 12, 24) && h.date != QDate(2026, 12, 31))
+                << state.toStdString();
     }
 }
 
@@ -200,7 +240,8 @@ TEST(PublicHolidaysTest, UserAddsAndRemovesDatesAndBadSettingsAreNamed)
     MemorySettingsStore settings;
     settings.Save(SettingsKeys::Bundesland, QStringLiteral("by"));
     settings.Save(SettingsKeys::MunicipalHolidays, QStringLiteral("mariae-himmelfahrt, kirmes"));
-    settings.Save(SettingsKeys::ExtraHolidays, QStringLiteral("24.12.2026=Betriebsruhe;2026-12-31;32.13.2026"));
+    settings.Save(SettingsKeys::ExtraHolidays,
+                  QStringLiteral("24.12.2026=Betriebsruhe;2026-12-31;32.13.2026"));
     settings.Save(SettingsKeys::RemovedHolidays, QStringLiteral("06.01.2026"));
     QStringList warnings;
     const HolidayCalendar calendar = HolidayCalendar::read(settings, &warnings);

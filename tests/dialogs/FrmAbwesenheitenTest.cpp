@@ -1,9 +1,9 @@
-#include "dialogs/CalendarSettingsBox.h"
 #include "dialogs/FrmAbwesenheiten.h"
-#include "dialogs/FrmErweitert.h"
 
 #include "analysis/AnalysisTestSupport.h"
 #include "core/MemorySettingsStore.h"
+#include "dialogs/CalendarSettingsBox.h"
+#include "dialogs/FrmErweitert.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "timelog/AbsenceFile.h"
@@ -60,7 +60,8 @@ TEST(FrmAbwesenheitenTest, CalendarShowsTheMonthAndEntersARangeOfWorkingDays)
     EXPECT_EQ(stored.days.size(), 8);
     EXPECT_FALSE(stored.days.contains(QDate(2026, 12, 26)));
     EXPECT_TRUE(cell(QDate(2026, 12, 22))->text().contains("Urlaub"));
-    EXPECT_EQ(window.vacationLabel()->text(), QStringLiteral("Urlaub 2026: 8 Tage genommen, 20 von 28 Tagen übrig"));
+    EXPECT_EQ(window.vacationLabel()->text(),
+              QStringLiteral("Urlaub 2026: 8 Tage genommen, 20 von 28 Tagen übrig"));
 
     // A single day takes the half.
     window.selectRange(QDate(2026, 12, 31), QDate(2026, 12, 31));
@@ -98,8 +99,8 @@ TEST(FrmAbwesenheitenTest, AdvancedSettingsStoreTheCalendarOnlyWhenChosen)
         FrmErweitert dialog(settings, QDate(2026, 12, 14));
         dialog.accept();
     }
-    for (const char* key :
-         {"Bundesland", "MunicipalHolidays", "ExtraHolidays", "RemovedHolidays", "VacationDays", "CalendarBalance"})
+    for (const char* key : {"Bundesland", "MunicipalHolidays", "ExtraHolidays", "RemovedHolidays",
+                            "VacationDays", "CalendarBalance"})
         EXPECT_FALSE(settings.contains(key)) << key;
 
     FrmErweitert dialog(settings, QDate(2026, 12, 14));

@@ -25,7 +25,8 @@ TEST(AbsenceFileTest, EntriesRoundTripPerYearAndRemovalKeepsTheRest)
     EXPECT_EQ(AbsenceFile::read(dir.file("abwesenheit.2026")).days.value(QDate(2026, 12, 28)).kind,
               Absence::Kind::Sonstiges);
 
-    ASSERT_EQ(AbsenceFile::remove(dir.path(), {QDate(2026, 12, 24), QDate(2027, 1, 4)}), IniFile::Update::Written);
+    ASSERT_EQ(AbsenceFile::remove(dir.path(), {QDate(2026, 12, 24), QDate(2027, 1, 4)}),
+              IniFile::Update::Written);
     both = AbsenceFile::readYears(dir.path(), 2026, 2027);
     EXPECT_EQ(both.days.keys(), QList<QDate>{QDate(2026, 12, 28)});
     EXPECT_EQ(AbsenceFile::remove(dir.path(), {QDate(2026, 12, 1)}), IniFile::Update::Unchanged);
