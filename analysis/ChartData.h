@@ -4,7 +4,6 @@
 #include "core/PlanHistory.h"
 
 #include <optional>
-
 #include <QDate>
 #include <QList>
 

@@ -36,7 +36,8 @@ qint64 FlexBalance::dayMinutes(const DayRecord& day, const Rules& rules)
     return net - target;
 }
 
-FlexBalance::Rules FlexBalance::read(const SettingsStore& settings, const QString& dataDir, const QDate& today)
+FlexBalance::Rules FlexBalance::read(const SettingsStore& settings, const QString& dataDir,
+                                     const QDate& today)
 {
     Rules r = read(settings);
     if (RuleSettings::isOn(settings, SettingsKeys::CalendarBalance)) {

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "analysis/CalendarTarget.h"
 #include "analysis/DayEntry.h"
 #include "analysis/Outcome.h"
-#include "analysis/CalendarTarget.h"
 #include "core/PlanHistory.h"
 
 #include <optional>
-
 #include <QDate>
 #include <QList>
 #include <QString>

@@ -204,7 +204,8 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         if (line.calendar || RuleSettings::isOn(m_settings, SettingsKeys::CalendarBalance)) {
             // The absences lie beside the logs.
             const QDate today = DateOverrideClock(m_clock, line.today).today();
-            const int first = rules.from.isValid() ? std::min(rules.from.year(), today.year()) : today.year() - 1;
+            const int first =
+                rules.from.isValid() ? std::min(rules.from.year(), today.year()) : today.year() - 1;
             QStringList problems;
             rules.calendar = CalendarTarget::read(m_settings, QFileInfo(line.file).absolutePath(), first,
                                                   today.year(), &problems);
@@ -285,8 +286,8 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
     rules.plan = PlanHistory::read(m_settings);
     if (RuleSettings::isOn(m_settings, SettingsKeys::CalendarBalance)) {
         // The absences lie beside the log.
-        rules.calendar = CalendarTarget::read(m_settings, QFileInfo(line.file).absolutePath(), today.year() - 2,
-                                              today.year() + 1);
+        rules.calendar = CalendarTarget::read(m_settings, QFileInfo(line.file).absolutePath(),
+                                              today.year() - 2, today.year() + 1);
     }
     const Outcome computed = Statistics::compute(table, pauseMinutes, today, stats, rules);
     if (!computed.isDone())

@@ -73,10 +73,10 @@ inline constexpr SettingKey LegalBreak{"LegalBreak", T::Byte, 0}; // at least th
 inline constexpr SettingKey Bundesland{"Bundesland", T::Text, 0, ""}; // "BY"; empty = no holidays
 // Municipal holidays taken as holidays: "mariae-himmelfahrt,fronleichnam,friedensfest".
 inline constexpr SettingKey MunicipalHolidays{"MunicipalHolidays", T::Text, 0, ""};
-inline constexpr SettingKey ExtraHolidays{"ExtraHolidays", T::Text, 0, ""};     // "dd.MM.yyyy=Name;..."
-inline constexpr SettingKey RemovedHolidays{"RemovedHolidays", T::Text, 0, ""}; // "dd.MM.yyyy;..."
+inline constexpr SettingKey ExtraHolidays{"ExtraHolidays", T::Text, 0, ""};        // "dd.MM.yyyy=Name;..."
+inline constexpr SettingKey RemovedHolidays{"RemovedHolidays", T::Text, 0, ""};    // "dd.MM.yyyy;..."
 inline constexpr SettingKey VacationDays{"VacationDays", T::Range, 0, "", 0, 366}; // per year
-inline constexpr SettingKey CalendarBalance{"CalendarBalance", T::Byte, 0}; // "Soll nach Kalender"
+inline constexpr SettingKey CalendarBalance{"CalendarBalance", T::Byte, 0};        // "Soll nach Kalender"
 
 // The log
 inline constexpr SettingKey LogMode{"LogMode", T::Byte, 0};
