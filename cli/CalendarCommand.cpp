@@ -24,11 +24,19 @@ constexpr int kFailed = 2;
 const QStringList kCommands = {QStringLiteral("holidays"), QStringLiteral("absence"),
                                QStringLiteral("month")};
 
+// The command: the first word that is no option and no option's value.
 QString firstWord(const QStringList& arguments)
 {
-    for (const QString& a : arguments) {
-        if (!a.startsWith(u'-'))
-            return a;
+    static const QStringList withValue = {
+        QStringLiteral("--state"),   QStringLiteral("--kind"),      QStringLiteral("-o"),
+        QStringLiteral("--output"),  QStringLiteral("--separator"), QStringLiteral("--today"),
+        QStringLiteral("--pause"),   QStringLiteral("--from"),      QStringLiteral("--month"),
+        QStringLiteral("--weekday"), QStringLiteral("--range")};
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (withValue.contains(arguments.at(i)))
+            ++i;
+        else if (!arguments.at(i).startsWith(u'-'))
+            return arguments.at(i);
     }
     return {};
 }

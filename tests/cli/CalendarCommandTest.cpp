@@ -91,7 +91,7 @@ TEST_F(CalendarCommandTest, HolidaysOfAStateOrOfTheSettings)
     EXPECT_EQ(lines.size(), 12);
     EXPECT_EQ(lines.first(), QStringLiteral("01.01.2026 Neujahr"));
     EXPECT_EQ(lines.at(1), QStringLiteral("06.01.2026 Heilige Drei Könige"));
-    EXPECT_EQ(run({"holidays", "2026", "--state", "BY", "--with-municipal"}), 0);
+    ASSERT_EQ(run({"--state", "BY", "holidays", "2026", "--with-municipal"}), 0) << err.toStdString();
     EXPECT_TRUE(out.contains("08.08.2026 Augsburger Friedensfest\n15.08.2026 Mariä Himmelfahrt\n"));
 
     // Without --state: the settings' state and the user's own days.
