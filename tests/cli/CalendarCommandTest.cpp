@@ -1,4 +1,5 @@
 #include "analysis/AnalysisTestSupport.h"
+#include "analysis/FlexBalance.h"
 #include "cli/LogCommand.h"
 #include "core/MemorySettingsStore.h"
 #include "support/FakeClock.h"
@@ -167,6 +168,10 @@ TEST_F(CalendarCommandTest, CalendarBalanceNamesTheUnloggedDays)
     settings.Save(SettingsKeys::CalendarBalance, QStringLiteral("1"));
     ASSERT_EQ(run({"balance", log}), 0);
     EXPECT_TRUE(out.contains("Gleitzeit: -04:30\n"));
+    // The clock's line counts the same way and says what is missing.
+    settings.Save(SettingsKeys::FlexTime, QStringLiteral("1"));
+    EXPECT_EQ(FlexBalance::clockLine(settings, clock, dir.path()),
+              QStringLiteral("Gleitzeit: -04:30 (1 Tag nicht erfasst)"));
 }
 
 TEST_F(CalendarCommandTest, MonthlySheetAsCsvAndPdf)
