@@ -1,12 +1,12 @@
 #include "analysis/CalendarTarget.h"
 
 #include "core/SettingsStore.h"
-#include "timelog/AbsenceFile.h"
+#include "timelog/DayAbsenceFile.h"
 
 CalendarTarget CalendarTarget::read(const SettingsStore& settings, const QString& dataDir, int firstYear,
                                     int lastYear, QStringList* problems)
 {
-    const AbsenceFile::Loaded absences = AbsenceFile::readYears(dataDir, firstYear, lastYear);
+    const DayAbsenceFile::Loaded absences = DayAbsenceFile::readYears(dataDir, firstYear, lastYear);
     if (problems)
         *problems += absences.problems;
     return CalendarTarget(PlanHistory::read(settings), settings.read(SettingsKeys::Pause),
@@ -23,7 +23,7 @@ CalendarTarget::Day CalendarTarget::day(const QDate& date) const
         d.absence = *found;
     if (!d.holiday.isEmpty())
         d.targetMinutes = 0;
-    else if (!d.absence || d.absence->kind == Absence::Kind::Gleittag)
+    else if (!d.absence || d.absence->kind == DayAbsence::Kind::Gleittag)
         d.targetMinutes = d.planMinutes;
     else
         d.targetMinutes = d.absence->half ? d.planMinutes / 2 : 0;
@@ -35,7 +35,7 @@ int CalendarTarget::vacationHalfDays(int year) const
     int halves = 0;
     for (auto it = m_absences.lowerBound(QDate(year, 1, 1));
          it != m_absences.constEnd() && it.key().year() == year; ++it) {
-        if (it->kind != Absence::Kind::Urlaub)
+        if (it->kind != DayAbsence::Kind::Urlaub)
             continue;
         if (m_plan.targetMinutes(it.key(), m_pauseMinutes) <= 0 || m_holidays.isHoliday(it.key()))
             continue;

@@ -2,7 +2,7 @@
 
 #include "core/HolidayCalendar.h"
 #include "core/PlanHistory.h"
-#include "timelog/Absence.h"
+#include "timelog/DayAbsence.h"
 
 #include <optional>
 #include <QMap>
@@ -20,14 +20,14 @@ public:
         int targetMinutes = 0;
         int planMinutes = 0; // the weekday's target without holiday and absence
         QString holiday;     // the holiday's name; empty on other days
-        std::optional<Absence> absence;
+        std::optional<DayAbsence> absence;
         // A working day that needs a log entry: no holiday, no absence.
         bool expectsWork() const { return planMinutes > 0 && holiday.isEmpty() && !absence; }
     };
 
     CalendarTarget() = default;
     CalendarTarget(const PlanHistory& plan, int pauseMinutes, const HolidayCalendar& holidays,
-                   const QMap<QDate, Absence>& absences)
+                   const QMap<QDate, DayAbsence>& absences)
         : m_plan(plan), m_pauseMinutes(pauseMinutes), m_holidays(holidays), m_absences(absences)
     {
     }
@@ -46,11 +46,11 @@ public:
     static QString daysText(int halfDays);
 
     const HolidayCalendar& holidays() const { return m_holidays; }
-    const QMap<QDate, Absence>& absences() const { return m_absences; }
+    const QMap<QDate, DayAbsence>& absences() const { return m_absences; }
 
 private:
     PlanHistory m_plan;
     int m_pauseMinutes = 0;
     HolidayCalendar m_holidays;
-    QMap<QDate, Absence> m_absences;
+    QMap<QDate, DayAbsence> m_absences;
 };

@@ -132,7 +132,7 @@ MonthSheet MonthSheet::compute(const QStringList& files, int year, int month, co
     }
     sheet.carriedOut = sheet.carriedIn + sheet.balanceMinutes;
     for (auto it = calendar.absences().constBegin(); it != calendar.absences().constEnd(); ++it) {
-        if (it.key().year() == year && it.key().month() <= month && it->kind == Absence::Kind::Urlaub &&
+        if (it.key().year() == year && it.key().month() <= month && it->kind == DayAbsence::Kind::Urlaub &&
             calendar.day(it.key()).planMinutes > 0 && calendar.day(it.key()).holiday.isEmpty())
             sheet.vacationHalfDays += it->half ? 1 : 2;
     }

@@ -10,8 +10,8 @@
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "report/MonthSheetPrinter.h"
-#include "timelog/AbsenceFile.h"
 #include "timelog/AtomicFile.h"
+#include "timelog/DayAbsenceFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +54,7 @@ struct CalendarCommand::Arguments
     QStringList positional;
     QString state;
     bool municipal = false;
-    std::optional<Absence::Kind> kind;
+    std::optional<DayAbsence::Kind> kind;
     bool half = false;
     QString output;
     QChar separator = u',';
@@ -146,7 +146,7 @@ int CalendarCommand::run(const QStringList& arguments, QTextStream& out, QTextSt
         } else if (arg == QLatin1String("--with-municipal")) {
             a.municipal = true;
         } else if (arg == QLatin1String("--kind")) {
-            a.kind = Absence::parseKind(value);
+            a.kind = DayAbsence::parseKind(value);
             if (!a.kind)
                 return invalid(QStringLiteral("urlaub, krank, gleittag oder sonstiges"));
         } else if (arg == QLatin1String("--half")) {
@@ -265,7 +265,7 @@ int CalendarCommand::absence(const Arguments& a, QTextStream& out, QTextStream& 
         err << QStringLiteral("Warnung: ") << p << Qt::endl;
 
     if (action == QLatin1String("add")) {
-        QList<Absence> days;
+        QList<DayAbsence> days;
         QStringList skipped;
         for (QDate d = from; d <= to; d = d.addDays(1)) {
             // A range holds only working days: weekends and holidays keep their own target.
@@ -274,16 +274,16 @@ int CalendarCommand::absence(const Arguments& a, QTextStream& out, QTextStream& 
                 skipped.append(GermanCalendar::formatDate(d));
                 continue;
             }
-            days.append(Absence{d, *a.kind, a.half});
+            days.append(DayAbsence{d, *a.kind, a.half});
         }
         if (days.isEmpty()) {
             err << QStringLiteral("Der Zeitraum enthält keinen Arbeitstag; es wird nichts eingetragen.")
                 << Qt::endl;
             return kFailed;
         }
-        if (AbsenceFile::set(m_dataDir, days) != IniFile::Update::Written) {
+        if (DayAbsenceFile::set(m_dataDir, days) != IniFile::Update::Written) {
             err << QStringLiteral("Die Abwesenheiten konnten nicht in '%1' gespeichert werden.")
-                       .arg(QDir(m_dataDir).filePath(AbsenceFile::fileName(from.year())))
+                       .arg(QDir(m_dataDir).filePath(DayAbsenceFile::fileName(from.year())))
                 << Qt::endl;
             return kFailed;
         }
@@ -299,7 +299,7 @@ int CalendarCommand::absence(const Arguments& a, QTextStream& out, QTextStream& 
         QList<QDate> days;
         for (QDate d = from; d <= to; d = d.addDays(1))
             days.append(d);
-        const IniFile::Update removed = AbsenceFile::remove(m_dataDir, days);
+        const IniFile::Update removed = DayAbsenceFile::remove(m_dataDir, days);
         if (removed == IniFile::Update::Failed || removed == IniFile::Update::Locked) {
             err << QStringLiteral("Die Abwesenheiten konnten nicht gelöscht werden.") << Qt::endl;
             return kFailed;

@@ -5,7 +5,7 @@
 #include "core/Clock.h"
 #include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
-#include "timelog/AbsenceFile.h"
+#include "timelog/DayAbsenceFile.h"
 #include "timelog/DayRecord.h"
 
 #include <algorithm>
@@ -32,13 +32,13 @@ QColor colourOf(const CalendarTarget::Day& day, bool logged, const QDate& date)
         return QColor(0xf4, 0xb6, 0xb6); // holiday: red
     if (day.absence) {
         switch (day.absence->kind) {
-        case Absence::Kind::Urlaub:
+        case DayAbsence::Kind::Urlaub:
             return QColor(0xa8, 0xd0, 0xf0); // blue
-        case Absence::Kind::Krank:
+        case DayAbsence::Kind::Krank:
             return QColor(0xf6, 0xc8, 0x8c); // orange
-        case Absence::Kind::Gleittag:
+        case DayAbsence::Kind::Gleittag:
             return QColor(0xf4, 0xe8, 0x8c); // yellow
-        case Absence::Kind::Sonstiges:
+        case DayAbsence::Kind::Sonstiges:
             return QColor(0xd4, 0xbc, 0xec); // violet
         }
     }
@@ -103,9 +103,9 @@ FrmAbwesenheiten::FrmAbwesenheiten(const SettingsStore& settings, const Clock& c
                                                      GermanCalendar::formatDate(range.last())));
     });
 
-    for (Absence::Kind kind :
-         {Absence::Kind::Urlaub, Absence::Kind::Krank, Absence::Kind::Gleittag, Absence::Kind::Sonstiges})
-        m_kind->addItem(Absence::kindName(kind), int(kind));
+    for (DayAbsence::Kind kind : {DayAbsence::Kind::Urlaub, DayAbsence::Kind::Krank,
+                                  DayAbsence::Kind::Gleittag, DayAbsence::Kind::Sonstiges})
+        m_kind->addItem(DayAbsence::kindName(kind), int(kind));
     m_kind->setObjectName(QStringLiteral("ComboArt"));
     m_half->setObjectName(QStringLiteral("CheckHalberTag"));
     auto* enter = new QPushButton(QStringLiteral("Eintragen"));
@@ -255,23 +255,23 @@ QList<QDate> FrmAbwesenheiten::selectedRange() const
 bool FrmAbwesenheiten::enterSelection()
 {
     const QList<QDate> range = selectedRange();
-    QList<Absence> days;
+    QList<DayAbsence> days;
     for (const QDate& d : range) {
         const CalendarTarget::Day day = m_calendar.day(d);
         // A range takes working days only; a single day is taken as chosen.
         if (range.size() > 1 && (day.planMinutes <= 0 || !day.holiday.isEmpty()))
             continue;
-        days.append(Absence{d, Absence::Kind(m_kind->currentData().toInt()), m_half->isChecked()});
+        days.append(DayAbsence{d, DayAbsence::Kind(m_kind->currentData().toInt()), m_half->isChecked()});
     }
     if (days.isEmpty()) {
         m_status->setText(QStringLiteral("Wählen Sie mit der Maus einen oder mehrere Arbeitstage aus."));
         return false;
     }
-    if (AbsenceFile::set(m_dataDir, days) != IniFile::Update::Written) {
+    if (DayAbsenceFile::set(m_dataDir, days) != IniFile::Update::Written) {
         QMessageBox::warning(
             this, QStringLiteral("Kalotrix"),
             QStringLiteral("Die Abwesenheiten konnten nicht gespeichert werden (%1).")
-                .arg(QDir(m_dataDir).filePath(AbsenceFile::fileName(days.first().date.year()))));
+                .arg(QDir(m_dataDir).filePath(DayAbsenceFile::fileName(days.first().date.year()))));
         return false;
     }
     reload();
@@ -288,7 +288,7 @@ bool FrmAbwesenheiten::removeSelection()
     const QList<QDate> range = selectedRange();
     if (range.isEmpty())
         return false;
-    const IniFile::Update removed = AbsenceFile::remove(m_dataDir, range);
+    const IniFile::Update removed = DayAbsenceFile::remove(m_dataDir, range);
     if (removed == IniFile::Update::Failed || removed == IniFile::Update::Locked) {
         QMessageBox::warning(this, QStringLiteral("Kalotrix"),
                              QStringLiteral("Die Abwesenheiten konnten nicht gelöscht werden."));

@@ -13,7 +13,7 @@ using namespace analysis_test;
 namespace {
 
 // Monday to Friday 8 hours of work (08:30 less 30 minutes of break), weekends off, holidays of Lower Saxony.
-CalendarTarget calendar(const QMap<QDate, Absence>& absences)
+CalendarTarget calendar(const QMap<QDate, DayAbsence>& absences)
 {
     WeekPlan plan(QStringLiteral("0830"));
     plan.setDay(6, QStringLiteral("0000"));
@@ -21,7 +21,7 @@ CalendarTarget calendar(const QMap<QDate, Absence>& absences)
     return CalendarTarget(PlanHistory(plan), 30, HolidayCalendar(QStringLiteral("NI"), 0), absences);
 }
 
-Absence absence(const QDate& date, Absence::Kind kind, bool half = false)
+DayAbsence absence(const QDate& date, DayAbsence::Kind kind, bool half = false)
 {
     return {date, kind, half};
 }
@@ -31,13 +31,14 @@ Absence absence(const QDate& date, Absence::Kind kind, bool half = false)
 TEST(CalendarBalanceTest, EachDayHasItsCalendarTarget)
 {
     const QDate mon(2026, 12, 14);
-    QMap<QDate, Absence> absences;
-    for (const Absence& a :
-         {absence(mon, Absence::Kind::Urlaub), absence(mon.addDays(1), Absence::Kind::Urlaub, true),
-          absence(mon.addDays(2), Absence::Kind::Krank), absence(mon.addDays(3), Absence::Kind::Gleittag),
-          absence(mon.addDays(4), Absence::Kind::Sonstiges, true),
+    QMap<QDate, DayAbsence> absences;
+    for (const DayAbsence& a :
+         {absence(mon, DayAbsence::Kind::Urlaub), absence(mon.addDays(1), DayAbsence::Kind::Urlaub, true),
+          absence(mon.addDays(2), DayAbsence::Kind::Krank),
+          absence(mon.addDays(3), DayAbsence::Kind::Gleittag),
+          absence(mon.addDays(4), DayAbsence::Kind::Sonstiges, true),
           // A holiday stays a holiday whatever else is entered.
-          absence(QDate(2026, 12, 25), Absence::Kind::Krank)})
+          absence(QDate(2026, 12, 25), DayAbsence::Kind::Krank)})
         absences.insert(a.date, a);
     const CalendarTarget c = calendar(absences);
     const struct
@@ -75,9 +76,9 @@ TEST(CalendarBalanceTest, UnloggedWorkingDaysCountAsMissingAndAreNamed)
     TempDir::write(log, day(QDate(2026, 12, 21), "08:00:00", "17:00:00", "09:00") +
                             day(QDate(2026, 12, 24), "08:00:00", "12:30:00", "04:30") +
                             day(QDate(2026, 12, 28), "08:00:00", "09:00:00", "01:00"));
-    QMap<QDate, Absence> absences;
-    absences.insert(QDate(2026, 12, 23), absence(QDate(2026, 12, 23), Absence::Kind::Gleittag));
-    absences.insert(QDate(2026, 12, 24), absence(QDate(2026, 12, 24), Absence::Kind::Urlaub, true));
+    QMap<QDate, DayAbsence> absences;
+    absences.insert(QDate(2026, 12, 23), absence(QDate(2026, 12, 23), DayAbsence::Kind::Gleittag));
+    absences.insert(QDate(2026, 12, 24), absence(QDate(2026, 12, 24), DayAbsence::Kind::Urlaub, true));
     FlexBalance::Rules rules;
     rules.plan = WeekPlan(QStringLiteral("0830"));
     rules.pauseMinutes = 30;
@@ -117,8 +118,8 @@ TEST(CalendarBalanceTest, StatisticsBalanceTakesTheCalendarTarget)
 {
     // Work on a holiday counts whole; a half day of vacation owes half the target.
     const DayTable t = table({{QDate(2026, 12, 24), "04:30"}, {QDate(2026, 12, 25), "02:30"}});
-    QMap<QDate, Absence> absences;
-    absences.insert(QDate(2026, 12, 24), absence(QDate(2026, 12, 24), Absence::Kind::Urlaub, true));
+    QMap<QDate, DayAbsence> absences;
+    absences.insert(QDate(2026, 12, 24), absence(QDate(2026, 12, 24), DayAbsence::Kind::Urlaub, true));
     Statistics::Rules rules;
     rules.flexTime = true;
     rules.plan = WeekPlan(QStringLiteral("0830"));

@@ -6,7 +6,7 @@
 #include "dialogs/FrmErweitert.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
-#include "timelog/AbsenceFile.h"
+#include "timelog/DayAbsenceFile.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -56,7 +56,7 @@ TEST(FrmAbwesenheitenTest, CalendarShowsTheMonthAndEntersARangeOfWorkingDays)
     window.kindField()->setCurrentText(QStringLiteral("Urlaub"));
     ASSERT_TRUE(window.enterSelection());
     EXPECT_EQ(changes, 1);
-    const AbsenceFile::Loaded stored = AbsenceFile::read(dir.file("abwesenheit.2026"));
+    const DayAbsenceFile::Loaded stored = DayAbsenceFile::read(dir.file("abwesenheit.2026"));
     EXPECT_EQ(stored.days.size(), 8);
     EXPECT_FALSE(stored.days.contains(QDate(2026, 12, 26)));
     EXPECT_TRUE(cell(QDate(2026, 12, 22))->text().contains("Urlaub"));
@@ -71,7 +71,7 @@ TEST(FrmAbwesenheitenTest, CalendarShowsTheMonthAndEntersARangeOfWorkingDays)
 
     window.selectRange(QDate(2026, 12, 28), QDate(2026, 12, 31));
     ASSERT_TRUE(window.removeSelection());
-    EXPECT_EQ(AbsenceFile::read(dir.file("abwesenheit.2026")).days.size(), 4);
+    EXPECT_EQ(DayAbsenceFile::read(dir.file("abwesenheit.2026")).days.size(), 4);
     EXPECT_EQ(changes, 3);
     // Nothing selected: nothing happens.
     window.calendarTable()->clearSelection();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timelog/Absence.h"
+#include "timelog/DayAbsence.h"
 #include "timelog/IniFile.h"
 
 #include <QList>
@@ -14,12 +14,12 @@
 //   Halb=0
 // written through the log's lock and atomic replacement; the log itself never
 // holds them, so that its format and its readers stay as they are.
-class AbsenceFile
+class DayAbsenceFile
 {
 public:
     struct Loaded
     {
-        QMap<QDate, Absence> days;
+        QMap<QDate, DayAbsence> days;
         // Sections that are no day or name no known kind, and files that cannot be read.
         QStringList problems;
     };
@@ -31,7 +31,7 @@ public:
     static Loaded readYears(const QString& dataDir, int firstYear, int lastYear);
 
     // Enters each absence in its year's file, replacing what the day held.
-    static IniFile::Update set(const QString& dataDir, const QList<Absence>& absences);
+    static IniFile::Update set(const QString& dataDir, const QList<DayAbsence>& absences);
     // Takes the days out of their years' files; Unchanged when none held one.
     static IniFile::Update remove(const QString& dataDir, const QList<QDate>& days);
 };

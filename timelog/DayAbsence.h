@@ -5,7 +5,7 @@
 #include <QString>
 
 // A day away from work as the absence file keeps it: its kind, whole or half.
-struct Absence
+struct DayAbsence
 {
     enum class Kind
     {
@@ -26,5 +26,5 @@ struct Absence
     // "Urlaub" or "Urlaub (halber Tag)".
     QString text() const;
 
-    bool operator==(const Absence&) const = default;
+    bool operator==(const DayAbsence&) const = default;
 };

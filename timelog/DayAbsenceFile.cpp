@@ -1,4 +1,4 @@
-#include "timelog/AbsenceFile.h"
+#include "timelog/DayAbsenceFile.h"
 
 #include "core/GermanCalendar.h"
 #include "timelog/IniDocument.h"
@@ -32,12 +32,12 @@ IniFile::Update worse(IniFile::Update a, IniFile::Update b)
 
 } // namespace
 
-QString AbsenceFile::fileName(int year)
+QString DayAbsenceFile::fileName(int year)
 {
     return QStringLiteral("abwesenheit.%1").arg(year);
 }
 
-AbsenceFile::Loaded AbsenceFile::read(const QString& path)
+DayAbsenceFile::Loaded DayAbsenceFile::read(const QString& path)
 {
     Loaded loaded;
     const std::optional<IniDocument> doc = IniFile::load(path);
@@ -47,19 +47,19 @@ AbsenceFile::Loaded AbsenceFile::read(const QString& path)
     }
     for (const QString& section : doc->sectionNames()) {
         const QDate date = GermanCalendar::parseDate(section.trimmed());
-        const std::optional<Absence::Kind> kind = Absence::parseKind(doc->value(section, kKind));
+        const std::optional<DayAbsence::Kind> kind = DayAbsence::parseKind(doc->value(section, kKind));
         if (!date.isValid() || !kind) {
             loaded.problems.append(QStringLiteral("%1: [%2] ist keine lesbare Abwesenheit.")
                                        .arg(QFileInfo(path).fileName(), section));
             continue;
         }
         const QString half = doc->value(section, kHalf).trimmed();
-        loaded.days.insert(date, Absence{date, *kind, half == QLatin1String("1")});
+        loaded.days.insert(date, DayAbsence{date, *kind, half == QLatin1String("1")});
     }
     return loaded;
 }
 
-AbsenceFile::Loaded AbsenceFile::readYears(const QString& dataDir, int firstYear, int lastYear)
+DayAbsenceFile::Loaded DayAbsenceFile::readYears(const QString& dataDir, int firstYear, int lastYear)
 {
     Loaded all;
     for (int year = firstYear; year <= lastYear; ++year) {
@@ -73,19 +73,19 @@ AbsenceFile::Loaded AbsenceFile::readYears(const QString& dataDir, int firstYear
     return all;
 }
 
-IniFile::Update AbsenceFile::set(const QString& dataDir, const QList<Absence>& absences)
+IniFile::Update DayAbsenceFile::set(const QString& dataDir, const QList<DayAbsence>& absences)
 {
-    QMap<int, QList<Absence>> byYear;
-    for (const Absence& a : absences)
+    QMap<int, QList<DayAbsence>> byYear;
+    for (const DayAbsence& a : absences)
         byYear[a.date.year()].append(a);
     IniFile::Update result = IniFile::Update::Unchanged;
     for (auto it = byYear.constBegin(); it != byYear.constEnd(); ++it) {
         const QString path = QDir(dataDir).filePath(fileName(it.key()));
         result =
             worse(result, IniFile::update(path, [&](IniDocument& doc) {
-                      for (const Absence& a : it.value()) {
+                      for (const DayAbsence& a : it.value()) {
                           const QString section = GermanCalendar::formatDate(a.date);
-                          doc.setValue(section, kKind, Absence::kindName(a.kind));
+                          doc.setValue(section, kKind, DayAbsence::kindName(a.kind));
                           doc.setValue(section, kHalf, a.half ? QStringLiteral("1") : QStringLiteral("0"));
                       }
                       return true;
@@ -94,7 +94,7 @@ IniFile::Update AbsenceFile::set(const QString& dataDir, const QList<Absence>& a
     return result;
 }
 
-IniFile::Update AbsenceFile::remove(const QString& dataDir, const QList<QDate>& days)
+IniFile::Update DayAbsenceFile::remove(const QString& dataDir, const QList<QDate>& days)
 {
     QMap<int, QList<QDate>> byYear;
     for (const QDate& d : days)

@@ -1,6 +1,6 @@
-#include "timelog/Absence.h"
+#include "timelog/DayAbsence.h"
 
-QString Absence::kindName(Kind kind)
+QString DayAbsence::kindName(Kind kind)
 {
     switch (kind) {
     case Kind::Urlaub:
@@ -15,7 +15,7 @@ QString Absence::kindName(Kind kind)
     return {};
 }
 
-std::optional<Absence::Kind> Absence::parseKind(const QString& text)
+std::optional<DayAbsence::Kind> DayAbsence::parseKind(const QString& text)
 {
     for (Kind kind : {Kind::Urlaub, Kind::Krank, Kind::Gleittag, Kind::Sonstiges}) {
         if (text.trimmed().compare(kindName(kind), Qt::CaseInsensitive) == 0)
@@ -24,7 +24,7 @@ std::optional<Absence::Kind> Absence::parseKind(const QString& text)
     return std::nullopt;
 }
 
-QString Absence::text() const
+QString DayAbsence::text() const
 {
     return half ? kindName(kind) + QStringLiteral(" (halber Tag)") : kindName(kind);
 }
