@@ -16,7 +16,11 @@ class SettingsStore;
 class LogCommand
 {
 public:
-    LogCommand(const SettingsStore& settings, const Clock& clock) : m_settings(settings), m_clock(clock) {}
+    // `dataDir`: where the absences are kept; empty: the program's data folder.
+    LogCommand(const SettingsStore& settings, const Clock& clock, const QString& dataDir = {})
+        : m_settings(settings), m_clock(clock), m_dataDir(dataDir)
+    {
+    }
 
     int run(const QStringList& arguments, QTextStream& out, QTextStream& err) const;
     // Whether the arguments ask for the report, which needs a QGuiApplication.
@@ -28,4 +32,5 @@ private:
 
     const SettingsStore& m_settings;
     const Clock& m_clock;
+    QString m_dataDir;
 };

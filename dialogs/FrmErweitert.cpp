@@ -6,6 +6,7 @@
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "core/WeekPlan.h"
+#include "dialogs/CalendarSettingsBox.h"
 #include "platform/gui/Launcher.h"
 
 #include <QCheckBox>
@@ -28,7 +29,8 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
       m_checkFlexTime(new QCheckBox(QStringLiteral("Gleitzeitkonto führen"))), m_dateFlexStart(new QDateEdit),
       m_textFlexBalance(new QLineEdit), m_spinWarning(new QSpinBox),
       m_checkLegalBreak(new QCheckBox(QStringLiteral("Gesetzliche Mindestpause berücksichtigen (ArbZG §4)"))),
-      m_textUpdateServer(new QLineEdit), m_textUpdateKey(new QLineEdit)
+      m_textUpdateServer(new QLineEdit), m_textUpdateKey(new QLineEdit),
+      m_calendar(new CalendarSettingsBox(settings))
 {
     setObjectName(QStringLiteral("FrmErweitert"));
     setWindowTitle(QStringLiteral("Erweiterte Einstellungen"));
@@ -131,6 +133,7 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     layout->addWidget(flex);
     layout->addWidget(warning);
     layout->addWidget(m_checkLegalBreak);
+    layout->addWidget(m_calendar);
     layout->addWidget(update);
     layout->addWidget(hint);
     layout->addWidget(buttons);
@@ -191,6 +194,13 @@ void FrmErweitert::accept()
         return;
     }
 
+    QString calendarMessage;
+    if (QWidget* bad = m_calendar->check(&calendarMessage)) {
+        QMessageBox::warning(this, QStringLiteral("Kalotrix"), calendarMessage);
+        bad->setFocus();
+        return;
+    }
+
     const QString server = m_textUpdateServer->text().trimmed();
     if (!isServerAddress(server)) {
         QMessageBox::warning(this, QStringLiteral("Kalotrix"),
@@ -220,6 +230,7 @@ void FrmErweitert::accept()
     m_settings.SaveSwitch(SettingsKeys::LegalBreak, m_checkLegalBreak->isChecked());
     m_settings.Save(SettingsKeys::UpdateServer, server);
     m_settings.Save(SettingsKeys::UpdatePublicKey, key);
+    m_calendar->save(m_settings);
     emit saved();
     QDialog::accept();
 }

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDialog>
 
+class CalendarSettingsBox;
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
@@ -32,6 +33,7 @@ public:
     QCheckBox* legalBreakBox() const { return m_checkLegalBreak; }
     QLineEdit* updateServerField() const { return m_textUpdateServer; }
     QLineEdit* updateKeyField() const { return m_textUpdateKey; }
+    CalendarSettingsBox* calendarBox() const { return m_calendar; }
 
     // An http or https address with a host, or empty (no server).
     static bool isServerAddress(const QString& text);
@@ -62,4 +64,5 @@ private:
     QCheckBox* m_checkLegalBreak;
     QLineEdit* m_textUpdateServer;
     QLineEdit* m_textUpdateKey;
+    CalendarSettingsBox* m_calendar;
 };

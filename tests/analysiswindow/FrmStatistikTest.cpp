@@ -810,6 +810,8 @@ TEST_F(FrmStatistikTest, PopUpMenuHasEveryEntryInOrderAndOnlyOverLines)
                                     "Als PDF speichern...",
                                     "Speichern...",
                                     "Diagramm...",
+                                    "Abwesenheiten...",
+                                    "Monatsübersicht...",
                                     "Bearbeiten",
                                     "Aktualisieren",
                                     "-",
