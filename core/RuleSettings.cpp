@@ -137,6 +137,19 @@ int warningMinutes(const SettingsStore& settings, QStringList* warnings)
     return int(key.def);
 }
 
+int absenceMinutes(const SettingsStore& settings, QStringList* warnings)
+{
+    const SettingKey& key = SettingsKeys::AbsenceMinutes;
+    const QString text = settings.Get(key).trimmed();
+    qint64 v = 0;
+    if (text.isEmpty())
+        return int(key.def);
+    if (SettingsStore::toNumber(text, &v) && v >= key.lo && v <= key.hi)
+        return int(v);
+    warn(warnings, key, text, QString::number(key.def));
+    return int(key.def);
+}
+
 QStringList check(const SettingsStore& settings)
 {
     QStringList warnings;
@@ -147,6 +160,10 @@ QStringList check(const SettingsStore& settings)
     startBalance(settings, &warnings);
     warningMinutes(settings, &warnings);
     isOn(settings, SettingsKeys::LegalBreak, &warnings);
+    if (isOn(settings, SettingsKeys::AbsenceBreaks, &warnings)) {
+        absenceMinutes(settings, &warnings);
+        isOn(settings, SettingsKeys::BreakReminder, &warnings);
+    }
     return warnings;
 }
 

@@ -69,6 +69,10 @@ inline constexpr SettingKey FlexTimeBalance{"FlexTimeBalance", T::Text, 0,
 inline constexpr SettingKey WarningMinutes{
     "WarningMinutes", T::Range, 0, "", 0, 240};                   // notice before the end; 0 = off
 inline constexpr SettingKey LegalBreak{"LegalBreak", T::Byte, 0}; // at least the legal break
+// Screen lock, input idle time and suspend of at least AbsenceMinutes are breaks in the log.
+inline constexpr SettingKey AbsenceBreaks{"AbsenceBreaks", T::Byte, 0};
+inline constexpr SettingKey AbsenceMinutes{"AbsenceMinutes", T::Range, 15, "", 1, 240};
+inline constexpr SettingKey BreakReminder{"BreakReminder", T::Byte, 0}; // notice after 6 and 9 hours
 
 // The log
 inline constexpr SettingKey LogMode{"LogMode", T::Byte, 0};
