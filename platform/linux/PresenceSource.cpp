@@ -180,4 +180,8 @@ qint64 LinuxPresenceSource::idleMilliseconds()
     return qint64(m_info->idle);
 }
 
+// Xlib's macros would rename the meta-object's types.
+#undef Bool
+#undef Status
+#undef None
 #include "PresenceSource.moc"

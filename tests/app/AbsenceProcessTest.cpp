@@ -78,6 +78,21 @@ protected:
     QProcess program;
 };
 
+TEST_F(AbsenceProcessTest, OffTheProgramDoesNotAskLogind)
+{
+    setting("AbsenceBreaks", "0");
+    program.setProcessEnvironment(env);
+    program.start(KALOTRIX_BIN, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilRunning());
+    QThread::msleep(2000);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    logind.waitForReadyRead(500);
+    EXPECT_FALSE(logind.readAll().contains("called"));
+    EXPECT_TRUE(logged(day, "Abwesenheit").isEmpty());
+}
+
 TEST_F(AbsenceProcessTest, LockAndSuspendFromLogindBecomeBreaksAndHoldTheEnd)
 {
     program.setProcessEnvironment(env);
@@ -85,6 +100,8 @@ TEST_F(AbsenceProcessTest, LockAndSuspendFromLogindBecomeBreaksAndHoldTheEnd)
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(waitUntilRunning());
     QThread::msleep(1500); // the presence source connects after start-up
+    logind.waitForReadyRead(5000);
+    ASSERT_TRUE(logind.readAll().contains("called GetSession"));
 
     moveClockTo(QTime(12, 1, 0));
     send("lock");

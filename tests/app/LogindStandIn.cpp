@@ -1,7 +1,8 @@
 // A stand-in logind for the tests, on the bus in DBUS_SYSTEM_BUS_ADDRESS: owns
 // org.freedesktop.login1 with the manager (GetSession, GetSessionByPID,
 // PrepareForSleep) and one session "c1" (Lock, Unlock, LockedHint). Prints
-// "ready" once it owns the name; lines on stdin send the signals:
+// "ready" once it owns the name and "called <method>" for each call of the
+// manager; lines on stdin send the signals:
 //   lock, unlock, sleep, wake, lock-other (a lock of another session)
 #include <cstdio>
 #include <QCoreApplication>
@@ -36,8 +37,16 @@ class Manager : public QObject
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 public slots:
-    QDBusObjectPath GetSession(const QString&) { return QDBusObjectPath(SessionPath); }
-    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(SessionPath); }
+    QDBusObjectPath GetSession(const QString&) { return called("GetSession"); }
+    QDBusObjectPath GetSessionByPID(uint) { return called("GetSessionByPID"); }
+
+private:
+    static QDBusObjectPath called(const char* method)
+    {
+        std::printf("called %s\n", method);
+        std::fflush(stdout);
+        return QDBusObjectPath(SessionPath);
+    }
 };
 
 int main(int argc, char** argv)
