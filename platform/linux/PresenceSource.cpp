@@ -96,9 +96,18 @@ bool LinuxPresenceSource::connectLogind()
         return false;
     // Our own session only: the lock of another login must not count.
     const QByteArray id = qgetenv("XDG_SESSION_ID");
-    const QDBusReply<QDBusObjectPath> session =
+    QDBusReply<QDBusObjectPath> session =
         id.isEmpty() ? manager.call(QStringLiteral("GetSessionByPID"), quint32(::getpid()))
                      : manager.call(QStringLiteral("GetSession"), QString::fromLocal8Bit(id));
+    if (!session.isValid()) {
+        // Started outside a session (a user service): the user's display session.
+        QDBusInterface autoSession(Login1, QStringLiteral("/org/freedesktop/login1/session/auto"),
+                                   PropertiesInterface, bus);
+        const QDBusReply<QDBusVariant> autoId =
+            autoSession.call(QStringLiteral("Get"), SessionInterface, QStringLiteral("Id"));
+        if (autoId.isValid())
+            session = manager.call(QStringLiteral("GetSession"), autoId.value().variant().toString());
+    }
     bus.connect(Login1, Login1Path, ManagerInterface, QStringLiteral("PrepareForSleep"), this,
                 SLOT(onPrepareForSleep(bool)));
     if (!session.isValid())
