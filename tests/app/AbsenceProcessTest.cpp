@@ -120,6 +120,14 @@ TEST_F(AbsenceProcessTest, LockAndSuspendFromLogindBecomeBreaksAndHoldTheEnd)
     EXPECT_EQ(logged(day, "Abwesenheit"), "12:01-12:38;13:30-14:30");
     EXPECT_EQ(logged(day, "Pausenzeit"), "01:37");
 
+    // A locker that tells only the session bus' screensaver service.
+    moveClockTo(QTime(15, 0, 0));
+    send("saver-on");
+    moveClockTo(QTime(15, 20, 0));
+    send("saver-off");
+    EXPECT_EQ(logged(day, "Abwesenheit"), "12:01-12:38;13:30-14:30;15:00-15:20");
+    EXPECT_EQ(logged(day, "Pausenzeit"), "01:57");
+
     // Locked at 17:05 and left on: the day-end write keeps the end.
     moveClockTo(QTime(17, 5, 0));
     send("lock");

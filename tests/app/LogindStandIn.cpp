@@ -3,7 +3,8 @@
 // PrepareForSleep) and one session "c1" (Lock, Unlock, LockedHint). Prints
 // "ready" once it owns the name and "called <method>" for each call of the
 // manager; lines on stdin send the signals:
-//   lock, unlock, sleep, wake, lock-other (a lock of another session)
+//   lock, unlock, sleep, wake, lock-other (a lock of another session),
+//   saver-on, saver-off (org.freedesktop.ScreenSaver's ActiveChanged)
 #include <cstdio>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -19,6 +20,8 @@ const QString ManagerPath = QStringLiteral("/org/freedesktop/login1");
 const QString SessionPath = QStringLiteral("/org/freedesktop/login1/session/c1");
 const QString OtherPath = QStringLiteral("/org/freedesktop/login1/session/c2");
 const QString SessionInterface = QStringLiteral("org.freedesktop.login1.Session");
+// A locker without LockedHint, on the same bus when the test makes it the session bus too.
+const QString ScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
 
 } // namespace
 
@@ -57,7 +60,7 @@ int main(int argc, char** argv)
     Session session;
     if (!bus.isConnected() || !bus.registerObject(ManagerPath, &manager, QDBusConnection::ExportAllSlots) ||
         !bus.registerObject(SessionPath, &session, QDBusConnection::ExportAllProperties) ||
-        !bus.registerService(Service))
+        !bus.registerService(Service) || !bus.registerService(ScreenSaver))
         return 1;
     std::printf("ready\n");
     std::fflush(stdout);
@@ -87,6 +90,9 @@ int main(int argc, char** argv)
             signal(SessionPath, SessionInterface, command == "lock" ? "Lock" : "Unlock");
         } else if (command == "lock-other") {
             signal(OtherPath, SessionInterface, "Lock");
+        } else if (command == "saver-on" || command == "saver-off") {
+            signal(QStringLiteral("/org/freedesktop/ScreenSaver"), ScreenSaver, "ActiveChanged",
+                   {command == "saver-on"});
         } else if (command == "sleep" || command == "wake") {
             signal(ManagerPath, manager1, "PrepareForSleep", {command == "sleep"});
         }
