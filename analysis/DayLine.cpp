@@ -17,6 +17,9 @@ QString text(const DayRecord& day)
     t += day.end.text();
     t += QLatin1String(" Uhr   ");
     t += workText(day);
+    // The break the log recorded, where it has one.
+    if (!day.breakText.isNull())
+        t += QLatin1String("   Pause ") + day.breakText;
     return t;
 }
 

@@ -6,8 +6,9 @@
 #include <QString>
 
 // How a day appears in the table: fixed columns, 42 characters or 43 with the
-// marker of a day without break:
+// marker of a day without break, and a recorded break after them:
 //   Mo,14.12.26   08:02-16:45 Uhr   08:43 Std.*
+//   Mo,14.12.26   08:02-16:45 Uhr   08:43 Std.   Pause 00:54
 // Formatting only; the analysis works on the records.
 namespace DayLine {
 

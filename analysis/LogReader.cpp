@@ -120,10 +120,13 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
         AnalysisTexts::tail(path, 4) == QString::number(today.year()) && GermanCalendar::isoWeek(today) != 1;
 
     // Lower case: the scan compares without regard to case.
-    static const QList<QByteArray> keys = {
-        QByteArray(LogKeys::Beginn.latin1()).toLower(), QByteArray(LogKeys::Ende.latin1()).toLower(),
-        QByteArray(LogKeys::TimeCount.latin1()).toLower(), QByteArray(LogKeys::Arbeitszeit.latin1()).toLower(),
-        QByteArray(LogKeys::NoBreak.latin1()).toLower()};
+    static const QList<QByteArray> keys = {QByteArray(LogKeys::Beginn.latin1()).toLower(),
+                                           QByteArray(LogKeys::Ende.latin1()).toLower(),
+                                           QByteArray(LogKeys::TimeCount.latin1()).toLower(),
+                                           QByteArray(LogKeys::Arbeitszeit.latin1()).toLower(),
+                                           QByteArray(LogKeys::NoBreak.latin1()).toLower(),
+                                           QByteArray(LogKeys::Abwesenheit.latin1()).toLower(),
+                                           QByteArray(LogKeys::Pausenzeit.latin1()).toLower()};
     const QByteArray& buffer = text.joined();
     DayTable days;
     days.reserve(r.sectionCount);
@@ -214,9 +217,12 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
             progress.setValue(++progressValue);
             if (const auto day =
                     DayRecord::parse(date, begin, end, workTime, noBreak == 1, qint16(timeCount))) {
+                DayRecord record = *day;
+                record.absences = values.at(5);
+                record.breakText = values.at(6);
                 r.months[date.month()] = true;
                 r.weekdays[date.dayOfWeek()] = true;
-                days.append(*day, true);
+                days.append(record, true);
                 ++r.validCount;
             } else {
                 ++r.faultyCount;
@@ -225,7 +231,8 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
             }
         } else if (begin.size() >= 2 && isDigit(begin.at(0)) && isDigit(begin.at(1))) {
             days.setTodaySection(u'[' + section + u']' +
-                                 DayRecord::sectionBody(begin, end, workTime, noBreak, timeCountText));
+                                 DayRecord::sectionBody(begin, end, workTime, noBreak, timeCountText) +
+                                 DayRecord::absenceLines(values.at(5), values.at(6)));
         } else {
             days.setTodaySection({});
             keepFrom = line;

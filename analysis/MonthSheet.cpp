@@ -104,7 +104,8 @@ MonthSheet MonthSheet::compute(const QStringList& files, int year, int month, co
             } else {
                 const int net =
                     std::max(0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes,
-                                                                day.noBreak, rules.balance.legalBreak));
+                                                                day.noBreak, rules.balance.legalBreak,
+                                                                day.recordedBreak()));
                 row.pause = GermanCalendar::formatMinutes(presence - net);
                 row.worked = GermanCalendar::formatMinutes(net);
                 if (finished)

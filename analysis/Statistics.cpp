@@ -104,6 +104,12 @@ Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate
     }
     if (!rules.legalBreak && !pausesTooLong)
         total -= qint64(s.CountedDays - s.NoBreakDays) * pauseMinutes;
+    if (!rules.legalBreak) {
+        // A recorded break counts where it is longer than the one deducted above.
+        const int pause = pausesTooLong ? 0 : pauseMinutes;
+        for (const DayRecord* day : counted)
+            total -= std::max(0, day->recordedBreak() - (day->noBreak ? 0 : pause));
+    }
     if (rules.legalBreak || rules.flexTime) {
         // Day by day: the legal minimum depends on each day's length.
         const int pause = pausesTooLong ? 0 : pauseMinutes;
@@ -111,7 +117,8 @@ Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate
         int longDays = 0;
         for (const DayRecord* day : counted) {
             const int presence = day->worked.minutesOfDay();
-            const int deducted = LegalBreak::deducted(presence, pause, day->noBreak, rules.legalBreak);
+            const int deducted =
+                LegalBreak::deducted(presence, pause, day->noBreak, rules.legalBreak, day->recordedBreak());
             const int net = std::max(0, presence - deducted);
             if (rules.legalBreak) {
                 // The whole break, as without the rule: the legal minimum only ever adds to it.

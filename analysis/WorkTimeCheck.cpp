@@ -45,7 +45,9 @@ Outcome WorkTimeCheck::run(const DayTable& table, Result& out, AnalysisProgress&
             return Outcome::failed(AnalysisTexts::commandError(
                 AnalysisTexts::notATimeOfDay(QStringLiteral("Das Ende"), day.end.text(), dateText)));
 
-        QString stripped = DayLine::text(day);
+        DayRecord plain = day; // the error names the day as without recorded breaks
+        plain.breakText = QString();
+        QString stripped = DayLine::text(plain);
         stripped.remove(u'*');
         DayRecord corrected = day;
         const int minutes = end - begin;

@@ -49,6 +49,17 @@ Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options,
 {
     connect(&m_model, &WorkdayModel::logEntryDue, &m_log, &LogWriter::WriteLogEntry);
     connect(&m_log, &LogWriter::dayOpened, &m_model, &WorkdayModel::adoptOpenedDay);
+    m_log.setAbsence(&m_absence);
+    connect(&m_absence, &AbsenceTracker::absenceEnded, &m_log, &LogWriter::addAbsence);
+    // Back at the computer: the end of the day moves on at once.
+    connect(&m_absence, &AbsenceTracker::presenceResumed, &m_log, &LogWriter::WriteLogEntry);
+    connect(&m_absence, &AbsenceTracker::reminderDue, this, [this](const QString& text) {
+        if (m_popUps)
+            m_popUps->ShowPopUp(QStringLiteral("Pause"), text, 0, false);
+    });
+    // Idle time is asked once a minute, never per tick.
+    m_presencePoll.setInterval(60 * 1000);
+    connect(&m_presencePoll, &QTimer::timeout, &m_absence, &AbsenceTracker::poll);
     // A moved end, as by "Heute keine Pause", reaches an open working-hours editor.
     connect(&m_model, &WorkdayModel::plannedEndChanged, this, [this] {
         if (FrmConfig* editor = configDialog())
@@ -205,8 +216,13 @@ bool Kalotrix::Load()
                                                              *m_popUps, m_sound, *m_main, m_options.dataDir});
     // Yesterday is finished now: the balance takes it.
     connect(m_tick.get(), &ClockTick::newDay, this, &Kalotrix::refreshFlexTime);
+    m_tick->setAbsence(&m_absence);
+    const QTime begun = GermanCalendar::parseTime(m_state.ABeginn);
+    m_absence.startDay(QDateTime(m_clock.today(), begun.isValid() ? begun : m_clock.time()));
+    connect(m_tick.get(), &ClockTick::newDay, this, [this] { m_absence.startDay(m_clock.now()); });
     connect(m_tick.get(), &ClockTick::endOfWork, this, [this] { m_endOfWorkWallpaper->FeierabendOn(); });
     m_main->startTimers(*m_tick);
+    applyPresence();
     m_loading = false;
     return true;
 }
@@ -262,6 +278,7 @@ void Kalotrix::Unload()
         return;
     m_unloaded = true;
     m_main->stopTimers();
+    m_presencePoll.stop();
     m_updateCheck.reset();
     if (FrmUpdate* open = updateDialog())
         open->closeDialog();
@@ -344,6 +361,7 @@ void Kalotrix::showAdvancedSettings()
     m_erweitert = new FrmErweitert(m_settings, m_clock.today(), m_main.get());
     m_erweitert->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_erweitert, &FrmErweitert::saved, this, &Kalotrix::applyAdvancedSettings);
+    m_erweitert->setPresenceAvailable(presenceAvailable());
     m_erweitert->show();
 }
 
@@ -366,6 +384,42 @@ void Kalotrix::applyAdvancedSettings()
     m_model.updateDayOff(m_clock.today());
     refreshFlexTime();
     noticeUnreadableSettings();
+    applyPresence();
+}
+
+std::unique_ptr<PresenceSource> Kalotrix::newPresenceSource() const
+{
+    return m_options.presenceSource ? m_options.presenceSource() : PresenceSource::create();
+}
+
+bool Kalotrix::presenceAvailable()
+{
+    return m_presence || (newPresenceSource()->start());
+}
+
+void Kalotrix::applyPresence()
+{
+    const bool on = RuleSettings::isOn(m_settings, SettingsKeys::AbsenceBreaks);
+    m_absence.setThresholdMinutes(RuleSettings::absenceMinutes(m_settings));
+    m_absence.setReminder(on && RuleSettings::isOn(m_settings, SettingsKeys::BreakReminder));
+    if (!on) {
+        m_presencePoll.stop();
+        m_absence.setIdleQuery({});
+        m_absence.clear();
+        m_presence.reset();
+        return;
+    }
+    if (m_presence)
+        return;
+    std::unique_ptr<PresenceSource> source = newPresenceSource();
+    connect(source.get(), &PresenceSource::lockedChanged, &m_absence, &AbsenceTracker::setLocked);
+    connect(source.get(), &PresenceSource::sleepingChanged, &m_absence, &AbsenceTracker::setSleeping);
+    // Where nothing answers, the rule stays off: nothing is guessed.
+    if (!source->start())
+        return;
+    m_presence = std::move(source);
+    m_absence.setIdleQuery([this] { return m_presence->idleMilliseconds(); });
+    m_presencePoll.start();
 }
 
 void Kalotrix::noticeUnreadableSettings()

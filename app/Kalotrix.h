@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/AbsenceTracker.h"
 #include "core/Clock.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
 #include "platform/Autostart.h"
+#include "platform/PresenceSource.h"
 #include "platform/QtCommandRunner.h"
 #include "platform/gui/QtMessageService.h"
 #include "platform/gui/QtSoundService.h"
@@ -20,6 +22,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 class AnalysisDialogs;
 class ClockSkin;
@@ -73,6 +76,8 @@ public:
         UpdateFetcher::Limits updateLimits = {};
         // From starting the updater to the program's end.
         std::chrono::milliseconds updateEndDelay{2000};
+        // Locks, suspend and idle time; empty: the desktop's own.
+        std::function<std::unique_ptr<PresenceSource>()> presenceSource;
     };
 
     Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent = nullptr);
@@ -97,6 +102,9 @@ public:
     LogWriter& log() { return m_log; }
     InternetUpdateCheck* updateCheck() { return m_updateCheck.get(); }
     WorkdayModel& model() { return m_model; }
+    AbsenceTracker& absence() { return m_absence; }
+    // The presence source while absences count as breaks, or null.
+    PresenceSource* presence() const { return m_presence.get(); }
     // This run is the first start: the wizard was offered.
     bool firstStart() const { return m_firstStart; }
     // The open dialogs, or null.
@@ -119,6 +127,8 @@ public:
     void showAbsences();
     // The clock takes the opt-in settings: the warning, today's day off, the flextime line.
     void applyAdvancedSettings();
+    // Absences as breaks: connects the presence source when the option is on, and only then.
+    void applyPresence();
     // The flextime line of the menu and the tray, from the logs of every year counted.
     void refreshFlexTime();
     // A notice naming settings of the opt-in rules that cannot be read.
@@ -146,6 +156,9 @@ private:
     void setUpPictures();
     QString openPicture();
     bool convertPicture(const QString& source, const QString& destination) const;
+    std::unique_ptr<PresenceSource> newPresenceSource() const;
+    // Whether a presence source answers; asked when the advanced settings open.
+    bool presenceAvailable();
 
     const Clock& m_clock;
     SettingsStore& m_settings;
@@ -158,6 +171,9 @@ private:
     ModuleUpdateBackend m_updateModule;
     WorkdayModel m_model;
     LogWriter m_log;
+    AbsenceTracker m_absence{m_clock};
+    std::unique_ptr<PresenceSource> m_presence;
+    QTimer m_presencePoll;
     Autostart m_autostart;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<SplashNotice> m_splash;

@@ -14,10 +14,10 @@ private_desktop footprint 140 170
 # no notice. Only the keys the run depends on are set: what the clock saved in
 # earlier runs stays, as in a user's settings after the first day.
 conf="$scratch/config/Kalotrix/Kalotrix.conf"
-configure() { # log mode 0 or 1
+configure() { # log mode 0 or 1, absences as breaks 0 or 1 (default 0)
     [ -s "$conf" ] || printf '[Settings]\nWorkingTime=0830\n' > "$conf"
-    sed -i -e '/^FirstStart=/d' -e '/^LogMode=/d' -e '/^LWrite=/d' "$conf"
-    sed -i "/^\[Settings\]/a FirstStart=0\nLogMode=$1\nLWrite=$(date +%d.%m.%Y)" "$conf"
+    sed -i -e '/^FirstStart=/d' -e '/^LogMode=/d' -e '/^LWrite=/d' -e '/^AbsenceBreaks=/d' "$conf"
+    sed -i "/^\[Settings\]/a FirstStart=0\nLogMode=$1\nLWrite=$(date +%d.%m.%Y)\nAbsenceBreaks=${2:-0}" "$conf"
 }
 
 # CPU time of all the program's threads in nanoseconds (schedstat), not the
@@ -64,6 +64,8 @@ for r in $(seq "$rounds"); do
     measure "$scratch/off" "$build/bin/kalotrix"
     configure 1
     measure "$scratch/on" "$build/bin/kalotrix"
+    configure 1 1
+    measure "$scratch/absences" "$build/bin/kalotrix"
 done
 
 median() { # file column
@@ -71,11 +73,12 @@ median() { # file column
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 printf '%-24s %9s %12s %14s   %s\n' "program" "start" "RSS (10 s)" "CPU (${idle} s)" "ratio start / RSS / CPU"
-for what in bare off on; do
+for what in bare off on absences; do
     case $what in
     bare) name="bare Qt window" ;;
     off) name="kalotrix, log off" ;;
     on) name="kalotrix, log on" ;;
+    absences) name="kalotrix, + absences" ;;
     esac
     ms=$(median "$scratch/$what" 1); rss=$(median "$scratch/$what" 2); cpu=$(median "$scratch/$what" 3)
     if [ "$what" = bare ]; then

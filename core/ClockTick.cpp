@@ -1,5 +1,6 @@
 #include "core/ClockTick.h"
 
+#include "core/AbsenceTracker.h"
 #include "core/Clock.h"
 #include "core/ClockFace.h"
 #include "core/GermanCalendar.h"
@@ -58,6 +59,10 @@ void ClockTick::Tick()
         for (const QDateTime& t : seconds)
             timeOfDayLogEvents(t);
     }
+    if (m_dayWaiting && !absent()) {
+        m_dayWaiting = false;
+        startDay();
+    }
 
     if (++m_ticksSinceSave == m_s.state.AutoSaveTicks) {
         m_ticksSinceSave = 0;
@@ -88,6 +93,11 @@ void ClockTick::timeOfDayLogEvents(const QDateTime& t)
     if (at(t.time(), 23, 59))
         m_s.log.WriteLogEntryAt(t);
     if (at(t.time(), 0, 0)) {
+        if (absent()) {
+            m_dayWaiting = true;
+            return;
+        }
+        m_dayWaiting = false;
         m_s.model.StartNewDayFlags();
         // The plan of the day before runs on, but a day off is a day off from its first second.
         m_s.model.updateDayOff(t.date());
@@ -100,6 +110,21 @@ void ClockTick::startDayAfterJump(const QDateTime& before)
 {
     // The old day's last write, at the last second the program saw of it.
     m_s.log.WriteLogEntryAt(before);
+    if (absent()) {
+        m_dayWaiting = true;
+        return;
+    }
+    startDay();
+}
+
+bool ClockTick::absent() const
+{
+    return m_absence && m_absence->isOpen();
+}
+
+void ClockTick::startDay()
+{
+    m_dayWaiting = false;
     m_s.model.StartNewDayFlags();
     m_s.model.ActivateProgress();
     m_s.model.LoadDayFromStore();
@@ -115,10 +140,11 @@ void ClockTick::checkSettingsStore()
     m_s.state.SettingsError = failed;
     if (failed && !m_settingsNoticeShown) {
         m_settingsNoticeShown = true;
-        m_s.popUp.ShowPopUp(QStringLiteral("Einstellungen nicht gespeichert"),
-                            QStringLiteral("Kalotrix kann seine Einstellungen nicht speichern. Bitte prüfen Sie, "
-                                           "ob die Einstellungsdatei beschreibbar ist und der Datenträger Platz hat."),
-                            0, false);
+        m_s.popUp.ShowPopUp(
+            QStringLiteral("Einstellungen nicht gespeichert"),
+            QStringLiteral("Kalotrix kann seine Einstellungen nicht speichern. Bitte prüfen Sie, "
+                           "ob die Einstellungsdatei beschreibbar ist und der Datenträger Platz hat."),
+            0, false);
     }
 }
 
@@ -127,10 +153,11 @@ void ClockTick::timeOfDayNotices(const QDateTime& t)
     const QString hhmm = GermanCalendar::formatHourMinute(t.time().hour(), t.time().minute());
     if (m_s.state.AlarmEnabled == 1 && at(t.time(), m_s.state.AlarmStunden, m_s.state.AlarmMinuten)) {
         ActivateSound(0);
-        m_s.popUp.ShowPopUp(QStringLiteral("Wecker"),
-                            QStringLiteral("Die von Ihnen eingestellte Weckzeit wurde erreicht. Wir haben jetzt ") +
-                                hhmm + QStringLiteral(" Uhr. Klicken Sie hier, um den Wecker zu konfigurieren."),
-                            60, false);
+        m_s.popUp.ShowPopUp(
+            QStringLiteral("Wecker"),
+            QStringLiteral("Die von Ihnen eingestellte Weckzeit wurde erreicht. Wir haben jetzt ") + hhmm +
+                QStringLiteral(" Uhr. Klicken Sie hier, um den Wecker zu konfigurieren."),
+            60, false);
     }
     if (m_s.state.DayOff == 0 && m_s.state.WarningMinutes > 0) {
         const int end = m_s.state.AeStunden * 60 + m_s.state.AeMinuten;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 
+class AbsenceTracker;
 class Clock;
 class ClockFace;
 class LogWriter;
@@ -45,6 +46,10 @@ public:
     // One fallback beep (the beep timer's event).
     void BeepTick();
     bool isBeeping() const { return m_beepTimer.isActive(); }
+    // Absence periods: one open at midnight ends the day at its start, and the
+    // new day waits for the user to come back.
+    void setAbsence(const AbsenceTracker* absence) { m_absence = absence; }
+    bool newDayWaiting() const { return m_dayWaiting; }
 
     static constexpr int MaxCatchUpSeconds = 60;
 
@@ -59,6 +64,8 @@ private:
     void timeOfDayNotices(const QDateTime& t);
     // After a jump across midnight the new day starts as at a start of the program.
     void startDayAfterJump(const QDateTime& before);
+    void startDay();
+    bool absent() const;
     void checkSettingsStore();
     // How long the end-of-work notices stay: MessageTime, 60 when it is no number.
     int messageSeconds() const;
@@ -68,6 +75,8 @@ private:
     QDateTime m_last;
     bool m_settingsNoticeShown = false;
     bool m_inTick = false;
+    const AbsenceTracker* m_absence = nullptr;
+    bool m_dayWaiting = false;
     int m_ticksSinceSave = 0;
     int m_beeps = 0; // of the fallback's three
     QTimer m_beepTimer;

@@ -20,10 +20,11 @@ int inPresence(int presenceMinutes)
     return std::max(overSix, overNine);
 }
 
-int deducted(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule)
+int deducted(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule, int recordedMinutes)
 {
     const int configured = noBreak ? 0 : pauseMinutes;
-    return legalRule ? std::max(configured, inPresence(presenceMinutes)) : configured;
+    const int rule = legalRule ? std::max(configured, inPresence(presenceMinutes)) : configured;
+    return std::max(rule, recordedMinutes);
 }
 
 int plannedPresence(int workingTimeMinutes, int pauseMinutes, bool legalRule)

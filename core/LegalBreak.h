@@ -16,8 +16,9 @@ int inPresence(int presenceMinutes);
 // The break deducted from a logged day of `presenceMinutes`. The configured
 // `pauseMinutes` counts unless the day was marked "Heute keine Pause"; with
 // `legalRule` the legal minimum counts always, also on a day without break:
-// the law does not count the missing break as work.
-int deducted(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule);
+// the law does not count the missing break as work. A break the log recorded
+// (`recordedMinutes`, -1 for none) counts when it is longer.
+int deducted(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule, int recordedMinutes = -1);
 
 // The presence a working time with the break (`workingTimeMinutes`, as the
 // settings hold it) needs: with `legalRule` at least the legal break on top of

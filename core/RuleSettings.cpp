@@ -138,6 +138,19 @@ int warningMinutes(const SettingsStore& settings, QStringList* warnings)
     return int(key.def);
 }
 
+int absenceMinutes(const SettingsStore& settings, QStringList* warnings)
+{
+    const SettingKey& key = SettingsKeys::AbsenceMinutes;
+    const QString text = settings.Get(key).trimmed();
+    qint64 v = 0;
+    if (text.isEmpty())
+        return int(key.def);
+    if (SettingsStore::toNumber(text, &v) && v >= key.lo && v <= key.hi)
+        return int(v);
+    warn(warnings, key, text, QString::number(key.def));
+    return int(key.def);
+}
+
 QStringList check(const SettingsStore& settings)
 {
     QStringList warnings;
@@ -150,6 +163,10 @@ QStringList check(const SettingsStore& settings)
     isOn(settings, SettingsKeys::LegalBreak, &warnings);
     HolidayCalendar::read(settings, &warnings);
     isOn(settings, SettingsKeys::CalendarBalance, &warnings);
+    if (isOn(settings, SettingsKeys::AbsenceBreaks, &warnings)) {
+        absenceMinutes(settings, &warnings);
+        isOn(settings, SettingsKeys::BreakReminder, &warnings);
+    }
     return warnings;
 }
 

@@ -24,6 +24,8 @@ QDate startDate(const SettingsStore& settings, QStringList* warnings = nullptr);
 qint64 startBalance(const SettingsStore& settings, QStringList* warnings = nullptr);
 // Minutes of the notice before the end of work, 0..240; 0 is off.
 int warningMinutes(const SettingsStore& settings, QStringList* warnings = nullptr);
+// Minutes from which a lock, idle time or suspend is a break, 1..240.
+int absenceMinutes(const SettingsStore& settings, QStringList* warnings = nullptr);
 
 // Every unreadable setting of the opt-in rules, one line each.
 QStringList check(const SettingsStore& settings);

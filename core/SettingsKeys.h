@@ -77,6 +77,10 @@ inline constexpr SettingKey ExtraHolidays{"ExtraHolidays", T::Text, 0, ""};     
 inline constexpr SettingKey RemovedHolidays{"RemovedHolidays", T::Text, 0, ""};    // "dd.MM.yyyy;..."
 inline constexpr SettingKey VacationDays{"VacationDays", T::Range, 0, "", 0, 366}; // per year
 inline constexpr SettingKey CalendarBalance{"CalendarBalance", T::Byte, 0};        // "Soll nach Kalender"
+// Screen lock, input idle time and suspend of at least AbsenceMinutes are breaks in the log.
+inline constexpr SettingKey AbsenceBreaks{"AbsenceBreaks", T::Byte, 0};
+inline constexpr SettingKey AbsenceMinutes{"AbsenceMinutes", T::Range, 15, "", 1, 240};
+inline constexpr SettingKey BreakReminder{"BreakReminder", T::Byte, 0}; // notice after 6 and 9 hours
 
 // The log
 inline constexpr SettingKey LogMode{"LogMode", T::Byte, 0};

@@ -29,8 +29,11 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
       m_checkFlexTime(new QCheckBox(QStringLiteral("Gleitzeitkonto führen"))), m_dateFlexStart(new QDateEdit),
       m_textFlexBalance(new QLineEdit), m_spinWarning(new QSpinBox),
       m_checkLegalBreak(new QCheckBox(QStringLiteral("Gesetzliche Mindestpause berücksichtigen (ArbZG §4)"))),
-      m_textUpdateServer(new QLineEdit), m_textUpdateKey(new QLineEdit),
-      m_calendar(new CalendarSettingsBox(settings))
+      m_checkAbsence(new QCheckBox(QStringLiteral("Sperre, Leerlauf und Ruhezustand als Pause werten, ab"))),
+      m_spinAbsence(new QSpinBox),
+      m_checkReminder(new QCheckBox(QStringLiteral("An die Pause erinnern (nach 6 und nach 9 Stunden)"))),
+      m_labelPresence(new QLabel(QStringLiteral("nicht verfügbar"))), m_textUpdateServer(new QLineEdit),
+      m_textUpdateKey(new QLineEdit), m_calendar(new CalendarSettingsBox(settings))
 {
     setObjectName(QStringLiteral("FrmErweitert"));
     setWindowTitle(QStringLiteral("Erweiterte Einstellungen"));
@@ -102,6 +105,32 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     m_checkLegalBreak->setToolTip(QStringLiteral(
         "Über 6 Stunden Arbeit mindestens 30 Minuten Pause, über 9 Stunden mindestens 45 Minuten"));
 
+    auto* absence = new QGroupBox(QStringLiteral("Abwesenheit"));
+    auto* absenceGrid = new QGridLayout(absence);
+    m_checkAbsence->setObjectName(QStringLiteral("CheckAbwesenheit"));
+    m_checkAbsence->setChecked(RuleSettings::isOn(settings, SettingsKeys::AbsenceBreaks));
+    m_checkAbsence->setToolTip(
+        QStringLiteral("Die Bildschirmsperre, der Ruhezustand und Zeit ohne Eingabe werden "
+                       "als Pause ins Log geschrieben; das Ende des Tages bleibt dann stehen"));
+    m_spinAbsence->setObjectName(QStringLiteral("SpinAbwesenheit"));
+    m_spinAbsence->setRange(int(SettingsKeys::AbsenceMinutes.lo), int(SettingsKeys::AbsenceMinutes.hi));
+    m_spinAbsence->setSuffix(QStringLiteral(" Minuten"));
+    m_spinAbsence->setValue(RuleSettings::absenceMinutes(settings));
+    m_checkReminder->setObjectName(QStringLiteral("CheckPausenerinnerung"));
+    m_checkReminder->setChecked(RuleSettings::isOn(settings, SettingsKeys::BreakReminder));
+    m_labelPresence->setObjectName(QStringLiteral("LabelAbwesenheit"));
+    m_labelPresence->hide();
+    const auto follow = [this] {
+        m_spinAbsence->setEnabled(m_checkAbsence->isChecked());
+        m_checkReminder->setEnabled(m_checkAbsence->isChecked());
+    };
+    connect(m_checkAbsence, &QCheckBox::toggled, this, follow);
+    follow();
+    absenceGrid->addWidget(m_checkAbsence, 0, 0);
+    absenceGrid->addWidget(m_spinAbsence, 0, 1);
+    absenceGrid->addWidget(m_labelPresence, 0, 2);
+    absenceGrid->addWidget(m_checkReminder, 1, 0, 1, 3);
+
     auto* update = new QGroupBox(QStringLiteral("Internet-Update"));
     auto* updateForm = new QFormLayout(update);
     m_textUpdateServer->setObjectName(QStringLiteral("TextUpdateServer"));
@@ -133,6 +162,7 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     layout->addWidget(flex);
     layout->addWidget(warning);
     layout->addWidget(m_checkLegalBreak);
+    layout->addWidget(absence);
     layout->addWidget(m_calendar);
     layout->addWidget(update);
     layout->addWidget(hint);
@@ -228,11 +258,23 @@ void FrmErweitert::accept()
     m_settings.Save(SettingsKeys::FlexTimeBalance, FlexBalance::text(balance));
     m_settings.SaveInt(SettingsKeys::WarningMinutes, m_spinWarning->value());
     m_settings.SaveSwitch(SettingsKeys::LegalBreak, m_checkLegalBreak->isChecked());
+    m_settings.SaveSwitch(SettingsKeys::AbsenceBreaks, m_checkAbsence->isChecked());
+    m_settings.SaveInt(SettingsKeys::AbsenceMinutes, m_spinAbsence->value());
+    m_settings.SaveSwitch(SettingsKeys::BreakReminder, m_checkReminder->isChecked());
     m_settings.Save(SettingsKeys::UpdateServer, server);
     m_settings.Save(SettingsKeys::UpdatePublicKey, key);
     m_calendar->save(m_settings);
     emit saved();
     QDialog::accept();
+}
+
+void FrmErweitert::setPresenceAvailable(bool available)
+{
+    // Nothing is guessed: without a source the rule stays off.
+    m_labelPresence->setVisible(!available);
+    if (!available)
+        m_checkAbsence->setChecked(false);
+    m_checkAbsence->setEnabled(available);
 }
 
 bool FrmErweitert::isServerAddress(const QString& text)

@@ -7,6 +7,7 @@
 class CalendarSettingsBox;
 class QCheckBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class SettingsStore;
@@ -31,6 +32,11 @@ public:
     QLineEdit* flexBalanceField() const { return m_textFlexBalance; }
     QSpinBox* warningField() const { return m_spinWarning; }
     QCheckBox* legalBreakBox() const { return m_checkLegalBreak; }
+    QCheckBox* absenceBox() const { return m_checkAbsence; }
+    QSpinBox* absenceField() const { return m_spinAbsence; }
+    QCheckBox* reminderBox() const { return m_checkReminder; }
+    // Whether the desktop tells locks, suspend or idle time; without, the rule stays off.
+    void setPresenceAvailable(bool available);
     QLineEdit* updateServerField() const { return m_textUpdateServer; }
     QLineEdit* updateKeyField() const { return m_textUpdateKey; }
     CalendarSettingsBox* calendarBox() const { return m_calendar; }
@@ -62,6 +68,10 @@ private:
     QLineEdit* m_textFlexBalance;
     QSpinBox* m_spinWarning;
     QCheckBox* m_checkLegalBreak;
+    QCheckBox* m_checkAbsence;
+    QSpinBox* m_spinAbsence;
+    QCheckBox* m_checkReminder;
+    QLabel* m_labelPresence;
     QLineEdit* m_textUpdateServer;
     QLineEdit* m_textUpdateKey;
     CalendarSettingsBox* m_calendar;

@@ -11,7 +11,9 @@ std::optional<DayRecord> DayRecord::parse(const QDate& date, QStringView beginn,
                 HourMinute::parse(ende.left(5)),
                 HourMinute::parse(arbeitszeit),
                 noBreak,
-                timeCount};
+                timeCount,
+                {},
+                {}};
     if (!r.begin.isValid() || !r.end.isValid() || !r.worked.isValid())
         return std::nullopt;
     return r;
@@ -21,7 +23,26 @@ QString DayRecord::sectionText() const
 {
     return u'[' + GermanCalendar::weekdayName(date.dayOfWeek()) + QStringLiteral(", ") +
            GermanCalendar::formatShortDate(date) + u']' +
-           sectionBody(begin.text(), end.text(), worked.text(), noBreak ? 1 : 0, QString::number(timeCount));
+           sectionBody(begin.text(), end.text(), worked.text(), noBreak ? 1 : 0, QString::number(timeCount)) +
+           absenceLines(absences, breakText);
+}
+
+int DayRecord::recordedBreak() const
+{
+    if (breakText.isNull())
+        return -1;
+    const HourMinute h = HourMinute::parse(breakText.trimmed());
+    return h.isValid() ? h.hours() * 60 + h.minutes() : -1;
+}
+
+QString DayRecord::absenceLines(const QString& absences, const QString& breakText)
+{
+    QString lines;
+    if (!absences.isNull())
+        lines += QStringLiteral("\r\n") + LogKeys::Abwesenheit + u'=' + absences;
+    if (!breakText.isNull())
+        lines += QStringLiteral("\r\n") + LogKeys::Pausenzeit + u'=' + breakText;
+    return lines;
 }
 
 QString DayRecord::sectionBody(const QString& beginn, const QString& ende, const QString& arbeitszeit,
@@ -30,8 +51,9 @@ QString DayRecord::sectionBody(const QString& beginn, const QString& ende, const
     const auto line = [](QLatin1String key, const QString& value) {
         return QStringLiteral("\r\n") + key + u'=' + value;
     };
-    return line(LogKeys::Beginn, beginn) + line(LogKeys::Ende, ende) + line(LogKeys::Arbeitszeit, arbeitszeit) +
-           line(LogKeys::NoBreak, QString::number(noBreak)) + line(LogKeys::TimeCount, timeCount);
+    return line(LogKeys::Beginn, beginn) + line(LogKeys::Ende, ende) +
+           line(LogKeys::Arbeitszeit, arbeitszeit) + line(LogKeys::NoBreak, QString::number(noBreak)) +
+           line(LogKeys::TimeCount, timeCount);
 }
 
 QString DayRecord::sectionName(const QDate& date)

@@ -19,6 +19,13 @@ struct DayRecord
     HourMinute worked; // Arbeitszeit, the break included
     bool noBreak = false;
     std::int16_t timeCount = 0; // minutes the computer was in use
+    // Abwesenheit and Pausenzeit as written, null when the section has none;
+    // a repair keeps them word for word.
+    QString absences;
+    QString breakText;
+
+    // The recorded break in minutes, -1 when there is none that can be read.
+    int recordedBreak() const;
 
     // A finished day from its section's values; Beginn and Ende count to the
     // minute. Nothing when one of the three times is not hh:mm.
@@ -30,6 +37,8 @@ struct DayRecord
     // The section's five lines as the analysis rebuilds them, each after CR LF.
     static QString sectionBody(const QString& beginn, const QString& ende, const QString& arbeitszeit,
                                int noBreak, const QString& timeCount);
+    // The lines of Abwesenheit and Pausenzeit that are not null, each after CR LF.
+    static QString absenceLines(const QString& absences, const QString& breakText);
 
     // "Montag, 14.12.2026"
     static QString sectionName(const QDate& date);

@@ -11,5 +11,8 @@ inline constexpr QLatin1String Ende("Ende");
 inline constexpr QLatin1String Arbeitszeit("Arbeitszeit");
 inline constexpr QLatin1String NoBreak("NoBreak");
 inline constexpr QLatin1String TimeCount("TimeCount");
+// Written only when absences are recorded as breaks, after the keys above.
+inline constexpr QLatin1String Abwesenheit("Abwesenheit");
+inline constexpr QLatin1String Pausenzeit("Pausenzeit");
 
 } // namespace LogKeys

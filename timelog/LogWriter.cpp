@@ -1,13 +1,15 @@
 #include "timelog/LogWriter.h"
 
+#include "core/AbsenceTracker.h"
 #include "core/Clock.h"
 #include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
 #include "platform/AppPaths.h"
+#include "timelog/AbsenceList.h"
+#include "timelog/DayRecord.h"
 #include "timelog/IniDocument.h"
 #include "timelog/IniFile.h"
-#include "timelog/DayRecord.h"
 #include "timelog/LogKeys.h"
 #include "timelog/LogNotice.h"
 
@@ -119,19 +121,25 @@ void LogWriter::WriteLogEntry()
     WriteLogEntryAt(m_clock.now());
 }
 
-void LogWriter::WriteLogEntryAt(const QDateTime& now)
+void LogWriter::WriteLogEntryAt(const QDateTime& at)
 {
     // Before the year's file is known (early in start-up) there is nothing to write.
     if (m_state.LogMode == 0 || m_state.LogFileName.isEmpty())
         return;
     const QString path = logFilePath();
-    const QString section = DayRecord::sectionName(now.date());
+    const QString section = DayRecord::sectionName(at.date());
 
     QTime begin = GermanCalendar::parseTime(m_state.ABeginn);
     if (!begin.isValid())
-        begin = now.time();
-    const int minutes =
-        now.time().hour() * 60 + now.time().minute() - (begin.hour() * 60 + begin.minute());
+        begin = at.time();
+    // Nobody works while the screen is locked or the computer asleep: the end stays where that began.
+    QDateTime now = at;
+    if (m_absence && m_absence->isOpen()) {
+        const QDateTime since = m_absence->openSince();
+        if (since < at && since.date() == at.date())
+            now = since.time() < begin ? QDateTime(at.date(), begin) : since;
+    }
+    const int minutes = now.time().hour() * 60 + now.time().minute() - (begin.hour() * 60 + begin.minute());
 
     // The four keys go in one atomic replacement: the file never holds half an update.
     const IniFile::Update result = IniFile::update(path, [&](IniDocument& doc) {
@@ -146,6 +154,32 @@ void LogWriter::WriteLogEntryAt(const QDateTime& now)
     if (result == IniFile::Update::Unchanged)
         return;
     m_state.LogError = result == IniFile::Update::Written ? 0 : 1;
+}
+
+void LogWriter::addAbsence(const QDateTime& from, const QDateTime& to)
+{
+    if (m_state.LogMode == 0 || m_state.LogFileName.isEmpty() || from.date() != to.date())
+        return;
+    const QString path = AppPaths::join(m_dataDir, DayRecord::fileName(from.date().year()));
+    const QString section = DayRecord::sectionName(from.date());
+    const IniFile::Update result = IniFile::update(path, [&](IniDocument& doc) {
+        const QTime begin = GermanCalendar::parseTime(doc.value(section, LogKeys::Beginn));
+        if (!begin.isValid())
+            return false;
+        // Time before the day's start is no break of it.
+        const int first =
+            std::max(from.time().hour() * 60 + from.time().minute(), begin.hour() * 60 + begin.minute());
+        const int last = to.time().hour() * 60 + to.time().minute();
+        if (last <= first)
+            return false;
+        const QList<AbsenceList::Period> periods =
+            AbsenceList::added(AbsenceList::parse(doc.value(section, LogKeys::Abwesenheit)), {first, last});
+        doc.setValue(section, LogKeys::Abwesenheit, AbsenceList::text(periods));
+        doc.setValue(section, LogKeys::Pausenzeit, DayRecord::workText(AbsenceList::minutes(periods)));
+        return true;
+    });
+    if (result != IniFile::Update::Unchanged)
+        m_state.LogError = result == IniFile::Update::Written ? 0 : 1;
 }
 
 void LogWriter::CountMinute()

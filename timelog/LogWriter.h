@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+class AbsenceTracker;
 class Clock;
 class LogNotice;
 class SettingsStore;
@@ -19,6 +20,8 @@ public:
               LogNotice* notice = nullptr, QObject* parent = nullptr);
 
     void setNotice(LogNotice* notice) { m_notice = notice; }
+    // While it holds an open absence, writes keep Ende where the absence began.
+    void setAbsence(const AbsenceTracker* absence) { m_absence = absence; }
 
     // The log function's switch and today's count as the store kept them, before
     // the day's log opens (which starts them fresh on a new day).
@@ -31,6 +34,8 @@ public:
     void WriteLogEntryAt(const QDateTime& at);
     // The Beginn the year's log holds for `date`, when the log is on and has one.
     QTime loggedBegin(const QDate& date) const;
+    // Adds an absence period to its day's Abwesenheit and Pausenzeit.
+    void addAbsence(const QDateTime& from, const QDateTime& to);
     // The minute counter, run every 60 seconds.
     void CountMinute();
     // The menu switch "Logfunktion aktivieren": off when on, on when off.
@@ -57,5 +62,6 @@ private:
     WorkdayState& m_state;
     QString m_dataDir;
     LogNotice* m_notice;
+    const AbsenceTracker* m_absence = nullptr;
     bool m_suppressed = false; // Escape during the notice: no log in this run
 };

@@ -1,10 +1,9 @@
 #include "clock/FrmSplash.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
-
-#include <gtest/gtest.h>
 
 TEST(FrmSplash, EscapeSwitchesOffOnlyBeforeTheLedTurnsGreen)
 {

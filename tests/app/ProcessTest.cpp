@@ -141,8 +141,9 @@ TEST_F(ProcessTest, StartLoadsNoSoundOrUpdateLibrary)
     QThread::msleep(1500); // the first ticks
     const QByteArray maps = TempDir::read(QStringLiteral("/proc/%1/maps").arg(p.processId()));
     ASSERT_TRUE(maps.contains("libQt6Widgets"));
-    for (const char* library : {"libQt6Multimedia", "libpulse", "kalotrix-sound", "libcanberra",
-                                "libQt6Network", "libzip", "libcrypto", "libsodium", "kalotrix-update"})
+    for (const char* library :
+         {"libQt6Multimedia", "libpulse", "kalotrix-sound", "libcanberra", "libQt6Network", "libzip",
+          "libcrypto", "libsodium", "kalotrix-update", "libXss"})
         EXPECT_FALSE(maps.contains(library)) << library;
     p.kill();
     p.waitForFinished(10000);

@@ -3,15 +3,14 @@
 #include "clock/FrmPopUp.h"
 #include "clock/PopUpManager.h"
 #include "core/MemorySettingsStore.h"
-#include "timelog/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"
+#include "timelog/IniFile.h"
 #include "timelog/LogNotice.h"
 
-#include <QSystemTrayIcon>
-
 #include <gtest/gtest.h>
+#include <QSystemTrayIcon>
 
 class StartupTest : public ::testing::Test
 {
@@ -21,8 +20,9 @@ protected:
 
     std::unique_ptr<Kalotrix> start()
     {
-        Kalotrix::Options options{dir.path(), false, dir.file("kalotrix.lock"), "/usr/bin/kalotrix",
-                                  dir.file("autostart"), &messages};
+        Kalotrix::Options options{
+            dir.path(), false, dir.file("kalotrix.lock"), "/usr/bin/kalotrix", dir.file("autostart"),
+            &messages};
         auto app = std::make_unique<Kalotrix>(clock, settings, options);
         app->Load();
         return app;
@@ -38,9 +38,10 @@ TEST_F(StartupTest, CleanFirstStartRunsWithTheDefaults)
 {
     auto app = start();
     ASSERT_EQ(messages.asked.size(), 1);
-    EXPECT_EQ(messages.asked[0], "Möchten Sie Kalotrix jetzt konfigurieren? Sie können die Einstellungen auch "
-                                 "später vornehmen,\nden Konfigurationsassistent finden Sie im Kontextmenü von "
-                                 "Kalotrix.");
+    EXPECT_EQ(messages.asked[0],
+              "Möchten Sie Kalotrix jetzt konfigurieren? Sie können die Einstellungen auch "
+              "später vornehmen,\nden Konfigurationsassistent finden Sie im Kontextmenü von "
+              "Kalotrix.");
     EXPECT_EQ(app->wizard(), nullptr);
     EXPECT_EQ(app->state().AbStunden, 9);
     EXPECT_EQ(app->state().AbMinuten, 30);
@@ -123,7 +124,11 @@ public:
 
 TEST_F(StartupTest, AnExitDuringStartUpEndsInOrderOnce)
 {
-    enum class During { Question, Notice };
+    enum class During
+    {
+        Question,
+        Notice
+    };
     for (During during : {During::Question, During::Notice}) {
         SCOPED_TRACE(during == During::Question ? "question" : "notice");
         settings.clear();
@@ -131,8 +136,9 @@ TEST_F(StartupTest, AnExitDuringStartUpEndsInOrderOnce)
         settings.Save("WorkingTime", "0830");
         if (during == During::Notice)
             settings.Save("FirstStart", "0");
-        Kalotrix::Options options{dir.path(), false, dir.file("kalotrix.lock"), "/usr/bin/kalotrix",
-                                  dir.file("autostart"), &messages};
+        Kalotrix::Options options{
+            dir.path(), false, dir.file("kalotrix.lock"), "/usr/bin/kalotrix", dir.file("autostart"),
+            &messages};
         Kalotrix app(clock, settings, options);
         SignalDuringWait notice;
         app.log().setNotice(&notice);
@@ -153,8 +159,10 @@ TEST_F(StartupTest, AnExitDuringStartUpEndsInOrderOnce)
             EXPECT_NE(settings.Get("FirstStart"), "0"); // asked again next time
         } else {
             // The day was opened and written at the exit.
-            EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Montag, 14.12.2026", "Beginn"), "08:00:00");
-            EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Montag, 14.12.2026", "Ende"), "08:00:00");
+            EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Montag, 14.12.2026", "Beginn"),
+                      "08:00:00");
+            EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Montag, 14.12.2026", "Ende"),
+                      "08:00:00");
         }
         settings.Save("ErrorCheck", "marker");
         app.Unload(); // once only

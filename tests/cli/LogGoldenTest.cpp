@@ -1,6 +1,6 @@
-#include "cli/LogCommand.h"
-#include "analysis/DemoLog.h"
 #include "analysis/AnalysisTestSupport.h"
+#include "analysis/DemoLog.h"
+#include "cli/LogCommand.h"
 #include "core/MemorySettingsStore.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
@@ -27,6 +27,7 @@ struct GoldenCase
     QStringList args; // "@LOG@" is the log, "@OUT@" the output file
     int status;
     const char* outputFile = nullptr; // the golden copy of what -o wrote
+    const char* input = nullptr;      // a log among the golden files; none: the demonstration log
 };
 
 class LogGoldenTest : public ::testing::TestWithParam<GoldenCase>
@@ -41,7 +42,7 @@ TEST_P(LogGoldenTest, OutputIsUnchanged)
     const QString golden = QStringLiteral(KALOTRIX_SOURCE_DIR "/tests/cli/golden/");
     TempDir dir;
     const QString log = dir.file(DemoLog::fileName());
-    TempDir::write(log, DemoLog::content());
+    TempDir::write(log, c.input ? readFile(golden + QString::fromLatin1(c.input)) : DemoLog::content());
     const QString output = dir.file(QStringLiteral("output"));
 
     QStringList args;
@@ -80,6 +81,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {"csv", "@LOG@", "--alternative", "--separator", ";", "--complete-weeks", "-o", "@OUT@"},
                    0,
                    "csv-alternative.csv"}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) {
+        return QString::fromLatin1(info.param.name).replace(u'-', u'_').toStdString();
+    });
+
+// A log whose days hold recorded breaks: the larger of Pause and Pausenzeit is
+// deducted, the table shows the recorded break, the repair keeps the keys, the CSV export leaves them out.
+INSTANTIATE_TEST_SUITE_P(
+    RecordedBreaks, LogGoldenTest,
+    ::testing::Values(
+        GoldenCase{"absences-table", {"table", "@LOG@"}, 0, nullptr, "absences.log"},
+        GoldenCase{"absences-stats", {"stats", "@LOG@", "--pause", "30"}, 0, nullptr, "absences.log"},
+        GoldenCase{"absences-check", {"check", "@LOG@"}, 1, nullptr, "absences.log"},
+        GoldenCase{
+            "absences-repair", {"repair", "@LOG@", "-o", "@OUT@"}, 0, "absences-repair.log", "absences.log"},
+        GoldenCase{"absences-csv", {"csv", "@LOG@", "-o", "@OUT@"}, 0, "absences-csv.csv", "absences.log"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) {
         return QString::fromLatin1(info.param.name).replace(u'-', u'_').toStdString();
     });

@@ -5,14 +5,17 @@
 #include "clock/FrmPopUp.h"
 #include "clock/PopUpManager.h"
 #include "core/MemorySettingsStore.h"
+#include "platform/PresenceSource.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"
+#include "timelog/IniFile.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -32,6 +35,13 @@ Kalotrix::Options programOptions(const TempDir& dir, FakeMessages& messages)
     options.messages = &messages;
     return options;
 }
+
+class FakePresence : public PresenceSource
+{
+public:
+    bool start() override { return true; }
+    qint64 idleMilliseconds() override { return 0; }
+};
 
 } // namespace
 
@@ -255,4 +265,75 @@ TEST(FrmErweitertTest, UnreadableSettingsAreNamedOnceInANotice)
     app.popUps()->closePopUp();
     app.applyAdvancedSettings();
     EXPECT_EQ(app.popUps()->popUp(), nullptr);
+}
+
+TEST(FrmErweitertTest, AbsencesAsBreaksAreStoredOrSaidToBeUnavailable)
+{
+    for (const bool available : {true, false}) {
+        SCOPED_TRACE(available ? "available" : "nicht verfügbar");
+        MemorySettingsStore settings;
+        settings.Save("AbsenceBreaks", "1");
+        FrmErweitert dialog(settings, QDate(2026, 12, 14));
+        EXPECT_TRUE(dialog.absenceBox()->isChecked());
+        EXPECT_EQ(dialog.absenceField()->value(), 15);
+        dialog.setPresenceAvailable(available);
+        const auto* label = dialog.findChild<QLabel*>("LabelAbwesenheit");
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), "nicht verfügbar");
+        EXPECT_EQ(label->isVisibleTo(&dialog), !available);
+        EXPECT_EQ(dialog.absenceBox()->isEnabled(), available);
+        dialog.absenceField()->setValue(20);
+        dialog.reminderBox()->setChecked(true);
+        dialog.accept();
+        // Where nothing tells a lock or idle time, the rule stays off.
+        EXPECT_EQ(settings.Get("AbsenceBreaks"), available ? "1" : "0");
+        EXPECT_EQ(settings.Get("AbsenceMinutes"), "20");
+        EXPECT_EQ(settings.Get("BreakReminder"), "1");
+    }
+}
+
+TEST(FrmErweitertTest, AbsencesConnectOnlyWhileSwitchedOnAndReachTheLog)
+{
+    TempDir dir;
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("WorkingTime", "0800");
+    settings.Save("LogMode", "1");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
+    FakeMessages messages;
+    Kalotrix::Options options = programOptions(dir, messages);
+    int created = 0;
+    FakePresence* source = nullptr;
+    options.presenceSource = [&] {
+        ++created;
+        auto fake = std::make_unique<FakePresence>();
+        source = fake.get();
+        return fake;
+    };
+    Kalotrix app(clock, settings, options);
+    ASSERT_TRUE(app.Load());
+    EXPECT_EQ(created, 0); // off: nothing is asked
+
+    const auto setOption = [&](bool on) {
+        app.clockWindow()->action("MnuErweitert")->trigger();
+        FrmErweitert* dialog = app.advancedDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->absenceBox()->setChecked(on);
+        dialog->accept();
+    };
+    setOption(true);
+    ASSERT_NE(app.presence(), nullptr);
+    ASSERT_EQ(source, app.presence());
+
+    clock.setTime(QTime(12, 0, 0));
+    emit source->lockedChanged(true);
+    clock.setTime(QTime(12, 30, 0));
+    emit source->lockedChanged(false);
+    const QString log = dir.file("kalotrix.2026");
+    EXPECT_EQ(IniFile::readString(log, "Montag, 14.12.2026", "Abwesenheit"), "12:00-12:30");
+    EXPECT_EQ(IniFile::readString(log, "Montag, 14.12.2026", "Pausenzeit"), "00:30");
+    EXPECT_EQ(IniFile::readString(log, "Montag, 14.12.2026", "Ende"), "12:30:00");
+
+    setOption(false);
+    EXPECT_EQ(app.presence(), nullptr);
 }

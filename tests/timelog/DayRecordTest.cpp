@@ -1,5 +1,7 @@
 #include "timelog/DayRecord.h"
 
+#include "timelog/AbsenceList.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,4 +51,31 @@ TEST(DayRecordTest, ParseCutsSecondsAndFormatsTheRepairedSection)
               "NoBreak=1\r\nTimeCount=-3");
     EXPECT_FALSE(DayRecord::parse(QDate(2026, 12, 14), u"8:02:13", u"16:45:03", u"08:43", false, 0));
     EXPECT_FALSE(DayRecord::parse(QDate(2026, 12, 14), u"08:02:13", u"16:45:03", u"100:00", false, 0));
+}
+
+TEST(AbsenceListTest, PeriodsAreAddedInOrderAndOverlapsJoined)
+{
+    struct Case
+    {
+        const char* before;
+        AbsenceList::Period added;
+        const char* after;
+        int minutes;
+    };
+    const Case cases[] = {
+        {"", {12 * 60 + 1, 12 * 60 + 38}, "12:01-12:38", 37},
+        {"15:10-15:27", {12 * 60 + 1, 12 * 60 + 38}, "12:01-12:38;15:10-15:27", 54},
+        {"12:00-12:30", {12 * 60 + 20, 13 * 60}, "12:00-13:00", 60},      // overlapping
+        {"12:00-12:30", {12 * 60 + 30, 12 * 60 + 45}, "12:00-12:45", 45}, // touching
+        {"10:00-10:20;11:00-11:10", {10 * 60 + 10, 11 * 60 + 5}, "10:00-11:10", 70},
+        {"x;12:00-11:00;09:00-09:15;",
+         {13 * 60, 13 * 60 + 15},
+         "09:00-09:15;13:00-13:15",
+         30}, // unreadable parts left out
+    };
+    for (const Case& c : cases) {
+        const QList<AbsenceList::Period> periods = AbsenceList::added(AbsenceList::parse(c.before), c.added);
+        EXPECT_EQ(AbsenceList::text(periods), c.after) << c.before;
+        EXPECT_EQ(AbsenceList::minutes(periods), c.minutes) << c.before;
+    }
 }

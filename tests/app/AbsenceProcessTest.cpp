@@ -1,0 +1,141 @@
+#include "support/ProgramFolders.h"
+#include "support/Requirement.h"
+#include "support/TempDir.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+// The real program with absences as breaks, on a private bus that stands in
+// for the system bus, a stand-in logind on it, and its clock on libfaketime.
+class AbsenceProcessTest : public ::testing::Test, protected ProgramFolders
+{
+protected:
+    AbsenceProcessTest() : ProgramFolders("offscreen")
+    {
+        useFakeTime(QDateTime(day, QTime(12, 0, 0)));
+        openDay(day);
+        setting("LogMode", "1");
+        setting("FirstStart", "0");
+        setting("AbsenceBreaks", "1");
+        env.insert("XDG_SESSION_ID", "c1");
+        env.remove("DISPLAY");
+    }
+    ~AbsenceProcessTest() override
+    {
+        for (QProcess* p : {&program, &logind, &bus}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+    void SetUp() override
+    {
+        KALOTRIX_REQUIRE(QFile::exists(FakeTimeLibrary), "libfaketime");
+        KALOTRIX_REQUIRE(!QStandardPaths::findExecutable("dbus-daemon").isEmpty(), "dbus-daemon");
+        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+        ASSERT_TRUE(bus.waitForReadyRead(10000));
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        ASSERT_FALSE(address.isEmpty());
+        env.insert("DBUS_SYSTEM_BUS_ADDRESS", address);
+        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        logind.setProcessEnvironment(env);
+        logind.start(LOGIND_STANDIN, {});
+        ASSERT_TRUE(logind.waitForReadyRead(10000));
+        ASSERT_EQ(logind.readLine().trimmed(), "ready");
+    }
+    // Moves the clock, and gives the program time to read it (once a second at most).
+    void moveClockTo(const QTime& t)
+    {
+        setTime(QDateTime(day, t));
+        QThread::msleep(2500);
+    }
+    void send(const char* command)
+    {
+        logind.write(QByteArray(command) + '\n');
+        ASSERT_TRUE(logind.waitForReadyRead(5000));
+        logind.readAll();
+        QThread::msleep(1500);
+    }
+    bool waitUntilRunning()
+    {
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            if (stored("ErrorCheck") == "0")
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+    const QDate day{2026, 12, 14};
+    QProcess bus;
+    QProcess logind;
+    QProcess program;
+};
+
+TEST_F(AbsenceProcessTest, OffTheProgramDoesNotAskLogind)
+{
+    setting("AbsenceBreaks", "0");
+    program.setProcessEnvironment(env);
+    program.start(KALOTRIX_BIN, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilRunning());
+    QThread::msleep(2000);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    logind.waitForReadyRead(500);
+    EXPECT_FALSE(logind.readAll().contains("called"));
+    EXPECT_TRUE(logged(day, "Abwesenheit").isEmpty());
+}
+
+TEST_F(AbsenceProcessTest, LockAndSuspendFromLogindBecomeBreaksAndHoldTheEnd)
+{
+    program.setProcessEnvironment(env);
+    program.start(KALOTRIX_BIN, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilRunning());
+    QThread::msleep(1500); // the presence source connects after start-up
+    logind.waitForReadyRead(5000);
+    ASSERT_TRUE(logind.readAll().contains("called GetSession"));
+
+    moveClockTo(QTime(12, 1, 0));
+    send("lock");
+    moveClockTo(QTime(12, 38, 0));
+    send("unlock");
+    EXPECT_EQ(logged(day, "Abwesenheit"), "12:01-12:38");
+    EXPECT_EQ(logged(day, "Pausenzeit"), "00:37");
+
+    // A lock of another session opens no absence: else the sleep would join it from 13:00 on.
+    moveClockTo(QTime(13, 0, 0));
+    send("lock-other");
+    moveClockTo(QTime(13, 30, 0));
+    send("sleep");
+    moveClockTo(QTime(14, 30, 0));
+    send("wake");
+    EXPECT_EQ(logged(day, "Abwesenheit"), "12:01-12:38;13:30-14:30");
+    EXPECT_EQ(logged(day, "Pausenzeit"), "01:37");
+
+    // A locker that tells only the session bus' screensaver service.
+    moveClockTo(QTime(15, 0, 0));
+    send("saver-on");
+    moveClockTo(QTime(15, 20, 0));
+    send("saver-off");
+    EXPECT_EQ(logged(day, "Abwesenheit"), "12:01-12:38;13:30-14:30;15:00-15:20");
+    EXPECT_EQ(logged(day, "Pausenzeit"), "01:57");
+
+    // Locked at 17:05 and left on: the day-end write keeps the end.
+    moveClockTo(QTime(17, 5, 0));
+    send("lock");
+    moveClockTo(QTime(23, 58, 57));
+    QThread::msleep(3000); // past the day-end write at 23:59:00
+    EXPECT_TRUE(logged(day, "Ende").startsWith("17:05")) << logged(day, "Ende").toStdString();
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_TRUE(logged(day, "Ende").startsWith("17:05")) << logged(day, "Ende").toStdString();
+}

@@ -1,0 +1,260 @@
+#include "core/AbsenceTracker.h"
+#include "core/ClockFace.h"
+#include "core/ClockTick.h"
+#include "core/MemorySettingsStore.h"
+#include "core/PopUpService.h"
+#include "core/SoundService.h"
+#include "core/WorkdayModel.h"
+#include "core/WorkdayState.h"
+#include "support/FakeClock.h"
+#include "support/FakeMessages.h"
+#include "support/TempDir.h"
+#include "timelog/IniFile.h"
+#include "timelog/LogWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SilentPopUp : public PopUpService
+{
+public:
+    void ShowPopUp(const QString&, const QString&, int, bool) override {}
+};
+
+class SilentSound : public SoundService
+{
+public:
+    bool hasAudioOutput() const override { return false; }
+    bool play(const QString&) override { return false; }
+    void beep() override {}
+};
+
+class BlankFace : public ClockFace
+{
+public:
+    void showTime(int, int, int, const QString&) override {}
+    void showRemaining(const WorkdayModel::Remaining&) override {}
+    void keepOnDesktop() override {}
+};
+
+const QDate Friday(2026, 12, 18);
+const QDate Saturday(2026, 12, 19);
+const QString FridaySection = QStringLiteral("Freitag, 18.12.2026");
+const QString SaturdaySection = QStringLiteral("Samstag, 19.12.2026");
+
+enum class Do
+{
+    Tick, // the clock's tick, which also writes the log
+    Lock,
+    Unlock,
+    Sleep,
+    Wake,
+    Poll, // the minute's poll of the idle time
+    Check // the key `key` of `section` holds `value`
+};
+
+struct Step
+{
+    QTime at;
+    Do what;
+    int idleMinutes = -1; // the idle time the desktop tells from now on; -1: unchanged
+    bool nextDay = false;
+    const char* section = nullptr;
+    const char* key = nullptr;
+    const char* value = nullptr; // nullptr: the key is missing
+};
+
+Step at(int h, int m, Do what, int idle = -1, bool nextDay = false)
+{
+    return {QTime(h, m), what, idle, nextDay};
+}
+Step tickNext(int h, int m, int s = 0)
+{
+    return {QTime(h, m, s), Do::Tick, -1, true};
+}
+Step expect(const QString& section, const char* key, const char* value)
+{
+    static QList<QByteArray> names; // keeps the section's name alive for the step
+    names.append(section.toLatin1());
+    return {{}, Do::Check, -1, false, names.last().constData(), key, value};
+}
+Step friday(const char* key, const char* value)
+{
+    return expect(FridaySection, key, value);
+}
+
+struct Case
+{
+    const char* name;
+    QList<Step> steps;
+};
+
+} // namespace
+
+// The program's wiring of the absences on the injected clock, the log in a file
+// opened on Friday at 08:00.
+struct AbsenceDay
+{
+    AbsenceDay()
+    {
+        settings.Save("LogMode", "1");
+        settings.Save("AbStunden", "8");
+        settings.Save("AeStunden", "16");
+        state.LogMode = 1;
+        state.AbStunden = 8;
+        state.AeStunden = 16;
+        state.recomputePlannedMinutes();
+        state.AutoSaveTicks = 1; // every tick writes the log
+        log.setAbsence(&absence);
+        tick.setAbsence(&absence);
+        absence.setIdleQuery([this] { return idleMs; });
+        QObject::connect(&absence, &AbsenceTracker::absenceEnded, &log, &LogWriter::addAbsence);
+        QObject::connect(&absence, &AbsenceTracker::presenceResumed, &log, &LogWriter::WriteLogEntry);
+        log.ActivateLogfile();
+        state.ABeginn = settings.Get("ABeginn");
+    }
+
+    void run(const Step& s)
+    {
+        if (s.what != Do::Check)
+            clock.set(s.nextDay ? Saturday : Friday, s.at);
+        if (s.idleMinutes >= 0)
+            idleMs = qint64(s.idleMinutes) * 60 * 1000;
+        switch (s.what) {
+        case Do::Tick:
+            tick.Tick();
+            break;
+        case Do::Lock:
+        case Do::Unlock:
+            absence.setLocked(s.what == Do::Lock);
+            break;
+        case Do::Sleep:
+        case Do::Wake:
+            absence.setSleeping(s.what == Do::Sleep);
+            break;
+        case Do::Poll:
+            absence.poll();
+            break;
+        case Do::Check: {
+            const QString value = IniFile::readString(dir.file("kalotrix.2026"), s.section, s.key);
+            if (s.value)
+                EXPECT_EQ(value.toStdString(), s.value) << s.section << " " << s.key;
+            else
+                EXPECT_TRUE(value.isEmpty()) << s.section << " " << s.key << "=" << value.toStdString();
+            break;
+        }
+        }
+    }
+
+    TempDir dir;
+    MemorySettingsStore settings;
+    FakeClock clock{QDateTime(Friday, QTime(8, 0, 0))};
+    WorkdayState state;
+    FakeMessages messages;
+    WorkdayModel model{settings, clock, state, messages};
+    LogWriter log{settings, clock, state, dir.path()};
+    SilentPopUp popUp;
+    SilentSound sound;
+    BlankFace face;
+    ClockTick tick{{clock, settings, state, model, log, popUp, sound, face, dir.path()}};
+    AbsenceTracker absence{clock};
+    qint64 idleMs = 0;
+};
+
+TEST(AbsenceTest, LocksSuspendAndIdleTimeBecomeBreaksAndHoldTheEnd)
+{
+    const Case cases[] = {
+        {"idle 14 minutes is no break",
+         {at(12, 14, Do::Poll, 14), at(12, 15, Do::Poll, 0), at(16, 0, Do::Tick), friday("Ende", "16:00:00"),
+          friday("Abwesenheit", nullptr), friday("Pausenzeit", nullptr)}},
+        {"idle 15 minutes began 15 minutes before it was seen",
+         {at(12, 15, Do::Poll, 15), at(12, 20, Do::Tick), friday("Ende", "12:00:00"),
+          friday("Arbeitszeit", "04:00"), at(12, 40, Do::Poll, 1), friday("Ende", "12:40:00"),
+          at(16, 0, Do::Tick), friday("Abwesenheit", "12:00-12:39"), friday("Pausenzeit", "00:39")}},
+        {"a lock from 12:01 to 12:38, and a second one",
+         {at(12, 1, Do::Lock), at(12, 30, Do::Tick), friday("Ende", "12:01:00"), at(12, 38, Do::Unlock),
+          friday("Ende", "12:38:00"), at(15, 10, Do::Lock), at(15, 27, Do::Unlock), at(16, 0, Do::Tick),
+          friday("Abwesenheit", "12:01-12:38;15:10-15:27"), friday("Pausenzeit", "00:54"),
+          friday("Ende", "16:00:00")}},
+        {"a lock shorter than the threshold is no break",
+         {at(12, 1, Do::Lock), at(12, 15, Do::Unlock), at(16, 0, Do::Tick), friday("Abwesenheit", nullptr)}},
+        {"suspend across lunch",
+         {at(12, 0, Do::Tick), at(12, 0, Do::Sleep), at(13, 5, Do::Tick), friday("Ende", "12:00:00"),
+          at(13, 5, Do::Wake), friday("Ende", "13:05:00"), friday("Abwesenheit", "12:00-13:05"),
+          friday("Pausenzeit", "01:05")}},
+        {"locked at 17:05 and left on: the day-end write keeps the end",
+         {at(17, 5, Do::Lock), at(23, 58, Do::Tick), at(23, 59, Do::Tick), friday("Ende", "17:05:00"),
+          friday("Arbeitszeit", "09:05"), friday("Abwesenheit", nullptr)}},
+        {"locked through midnight, unlocked the next morning: the new day begins then",
+         {at(17, 5, Do::Lock), at(23, 59, Do::Tick), tickNext(0, 0),
+          expect(SaturdaySection, "Beginn", nullptr), tickNext(7, 0),
+          expect(SaturdaySection, "Beginn", nullptr), at(7, 30, Do::Unlock, 0, true), tickNext(7, 30),
+          expect(SaturdaySection, "Beginn", "07:30:00"), friday("Ende", "17:05:00"),
+          friday("Abwesenheit", nullptr), expect(SaturdaySection, "Abwesenheit", nullptr)}},
+        {"asleep through midnight: the day ends where the sleep began",
+         {at(22, 0, Do::Tick), at(22, 0, Do::Sleep), tickNext(6, 59),
+          expect(SaturdaySection, "Beginn", nullptr), at(6, 59, Do::Wake, 0, true), tickNext(6, 59, 1),
+          expect(SaturdaySection, "Beginn", "06:59:01"), friday("Ende", "22:00:00")}},
+        {"a lock during idle time makes one period",
+         {at(12, 15, Do::Poll, 15), at(12, 20, Do::Lock), at(12, 40, Do::Unlock, 0), at(16, 0, Do::Tick),
+          friday("Abwesenheit", "12:00-12:40"), friday("Pausenzeit", "00:40")}},
+        {"idle time that began before a lock and ended after it",
+         {at(12, 5, Do::Lock), at(12, 15, Do::Poll, 20), at(12, 25, Do::Unlock), at(12, 50, Do::Poll, 0),
+          at(16, 0, Do::Tick), friday("Abwesenheit", "11:55-12:50")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AbsenceDay day;
+        for (const Step& s : c.steps)
+            day.run(s);
+    }
+}
+
+TEST(AbsenceTrackerTest, ReminderAfterSixAndNineHours)
+{
+    struct Reminder
+    {
+        const char* name;
+        QList<QPair<QTime, QTime>> breaks;
+        QList<QPair<QTime, QString>> expected; // the poll's time and its notice
+    };
+    const QString six = AbsenceTracker::sixHoursText();
+    const QString nine = AbsenceTracker::nineHoursText();
+    const Reminder cases[] = {
+        {"no break", {}, {{QTime(14, 0), six}, {QTime(17, 0), nine}}},
+        {"15 minutes at ten: six hours after it",
+         {{QTime(10, 0), QTime(10, 15)}},
+         {{QTime(16, 15), six}, {QTime(17, 15), nine}}},
+        {"45 minutes in all: no second notice",
+         {{QTime(12, 0), QTime(12, 30)}, {QTime(15, 0), QTime(15, 15)}},
+         {{QTime(21, 15), six}}},
+        {"14 minutes count as no break",
+         {{QTime(10, 0), QTime(10, 14)}},
+         {{QTime(14, 0), six}, {QTime(17, 14), nine}}},
+    };
+    for (const Reminder& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock{QDateTime(Friday, QTime(8, 0))};
+        AbsenceTracker tracker(clock);
+        tracker.setThresholdMinutes(5);
+        tracker.setReminder(true);
+        tracker.startDay(clock.now());
+        QList<QPair<QTime, QString>> notices;
+        QObject::connect(&tracker, &AbsenceTracker::reminderDue, [&](const QString& text) {
+            notices.append({clock.time(), text});
+        });
+        qsizetype next = 0;
+        for (QTime t(8, 1); t < QTime(23, 0); t = t.addSecs(60)) {
+            clock.setTime(t);
+            if (next < c.breaks.size() && c.breaks.at(next).first == t)
+                tracker.setLocked(true);
+            if (next < c.breaks.size() && c.breaks.at(next).second == t) {
+                tracker.setLocked(false);
+                ++next;
+            }
+            tracker.poll();
+        }
+        EXPECT_EQ(notices, c.expected);
+    }
+}
