@@ -12,6 +12,7 @@
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
+#include "timelog/SharedLogFolder.h"
 #include "widgets/XProgBar.h"
 
 #include <QCheckBox>
@@ -117,7 +118,10 @@ bool FrmStatistik::LoadData()
         return false;
     Running running(*this);
     m_busy = true;
-    if (!QFileInfo::exists(m_s.state.AnalysisLogFile) &&
+    // With a shared log folder the year's records of every computer are read together.
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_s.settings, m_s.dataDir);
+    if (shared.expand(m_s.state.AnalysisLogFile).size() < 2 &&
+        !QFileInfo::exists(m_s.state.AnalysisLogFile) &&
         !chooseAnotherFile(AnalysisTexts::fileNotFoundQuestion(m_s.state.AnalysisLogFile),
                            AnalysisDialogs::Icon::Warning)) {
         DeferredClose();
@@ -133,7 +137,10 @@ bool FrmStatistik::LoadData()
         setWindowTitle(AnalysisTexts::windowCaption(path));
         showProgressWindow();
         WindowProgress progress(m_frmProgress->bar(), m_frmProgress->text(), [this] { return m_closing; });
-        const LoadResult result = LogReader(m_s.clock).LoadData(path, m_alternative, m_table, progress);
+        const QList<SharedLogFolder::Source> sources = shared.expand(path);
+        m_merged = sources.size() > 1;
+        const LoadResult result =
+            LogReader(m_s.clock).LoadMerged(sources, path, m_alternative, m_table, progress);
         if (m_closing)
             return false;
         applyMenuStates(result);
@@ -146,6 +153,9 @@ bool FrmStatistik::LoadData()
                 if (m_closing)
                     return false;
             }
+            noteConflictCopies(result.conflictCopies);
+            if (m_closing)
+                return false;
             m_busy = false;
             ListStatistikClick();
             return true;
@@ -173,6 +183,23 @@ bool FrmStatistik::LoadData()
         DeferredClose();
         return false;
     }
+}
+
+void FrmStatistik::noteConflictCopies(const QStringList& names)
+{
+    // Each copy is named once; the list keeps what was named.
+    QStringList noticed =
+        m_s.settings.readText(SettingsKeys::LogFolderNoticed).split(u'/', Qt::SkipEmptyParts);
+    QStringList fresh;
+    for (const QString& name : names) {
+        if (!noticed.contains(name))
+            fresh.append(name);
+    }
+    if (fresh.isEmpty())
+        return;
+    noticed += fresh;
+    m_s.settings.Save(SettingsKeys::LogFolderNoticed, noticed.join(u'/'));
+    m_dialogs->inform(this, AnalysisTexts::conflictCopiesNotice(fresh), AnalysisDialogs::Icon::Information);
 }
 
 void FrmStatistik::applyMenuStates(const LoadResult& result)

@@ -338,6 +338,7 @@ void Kalotrix::showAdvancedSettings()
         return;
     }
     m_erweitert = new FrmErweitert(m_settings, m_clock.today(), m_main.get());
+    m_erweitert->setDataDir(m_options.dataDir);
     m_erweitert->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_erweitert, &FrmErweitert::saved, this, &Kalotrix::applyAdvancedSettings);
     m_erweitert->show();

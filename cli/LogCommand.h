@@ -18,6 +18,9 @@ class LogCommand
 public:
     LogCommand(const SettingsStore& settings, const Clock& clock) : m_settings(settings), m_clock(clock) {}
 
+    // The local data folder: with a shared log folder its yearly log is read too.
+    void setDataDir(const QString& dataDir) { m_dataDir = dataDir; }
+
     int run(const QStringList& arguments, QTextStream& out, QTextStream& err) const;
     // Whether the arguments ask for the report, which needs a QGuiApplication.
     static bool needsGui(const QStringList& arguments);
@@ -26,6 +29,12 @@ private:
     int balance(const CommandLine& line, const FlexBalance::Rules& rules, QTextStream& out,
                 QTextStream& err) const;
 
+    // The records the files name: one file of a shared log folder brings every
+    // computer's of its year, several files are taken as named.
+    QList<SharedLogFolder::Source> sources(const QStringList& files) const;
+    int merge(const CommandLine& line, const QList<SharedLogFolder::Source>& records, QTextStream& err) const;
+
     const SettingsStore& m_settings;
     const Clock& m_clock;
+    QString m_dataDir;
 };

@@ -1,6 +1,7 @@
 #include "cli/LogCommand.h"
 #include "core/QSettingsStore.h"
 #include "core/SystemClock.h"
+#include "platform/AppPaths.h"
 
 #include <memory>
 #include <QCoreApplication>
@@ -50,7 +51,9 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     const QSettingsStore settings;
     const SystemClock clock;
-    const int status = LogCommand(settings, clock).run(arguments, out, err);
+    LogCommand command(settings, clock);
+    command.setDataDir(AppPaths::dataDir());
+    const int status = command.run(arguments, out, err);
     out.flush();
     err.flush();
     return status;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <QDate>
 #include <QDialog>
+#include <QString>
 
 class QCheckBox;
 class QDateEdit;
@@ -32,6 +34,15 @@ public:
     QCheckBox* legalBreakBox() const { return m_checkLegalBreak; }
     QLineEdit* updateServerField() const { return m_textUpdateServer; }
     QLineEdit* updateKeyField() const { return m_textUpdateKey; }
+    QLineEdit* logFolderField() const { return m_textLogFolder; }
+    QLineEdit* computerNameField() const { return m_textComputerName; }
+
+    // The local data folder, whose log switching "Logordner" on offers to copy.
+    void setDataDir(const QString& dataDir) { m_dataDir = dataDir; }
+    // Asks a yes/no question (the copy of the local log); a message box unless set.
+    void setQuestion(std::function<bool(const QString&)> ask) { m_ask = std::move(ask); }
+    // Letters, digits and "-", or empty (the host name).
+    static bool isComputerName(const QString& text);
 
     // An http or https address with a host, or empty (no server).
     static bool isServerAddress(const QString& text);
@@ -62,4 +73,11 @@ private:
     QCheckBox* m_checkLegalBreak;
     QLineEdit* m_textUpdateServer;
     QLineEdit* m_textUpdateKey;
+    QLineEdit* m_textLogFolder;
+    QLineEdit* m_textComputerName;
+    QString m_dataDir;
+    std::function<bool(const QString&)> m_ask;
+
+    // Checks and stores "Logordner" and the computer's name; false when a field is wrong.
+    bool acceptLogFolder();
 };

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
-#include <QString>
+#include "timelog/AtomicFile.h"
 
 #include <functional>
 #include <optional>
+#include <QList>
+#include <QPair>
+#include <QString>
 
 class IniDocument;
 
@@ -35,6 +36,15 @@ public:
     // Reads the file under its lock, lets `change` edit it and writes it back
     // when `change` returns true.
     static Update update(const QString& path, const std::function<bool(IniDocument&)>& change);
+    // The same with the lock, the temporary file and the backup where `places`
+    // say (a log in a synced folder keeps its lock and backup at home).
+    struct Places
+    {
+        QString lock;
+        AtomicFile::Places files;
+    };
+    static Update update(const QString& path, const Places& places,
+                         const std::function<bool(IniDocument&)>& change);
 
     // The parsed file; an empty document when it does not exist, nothing when
     // it exists but cannot be read.

@@ -79,6 +79,36 @@ void BM_LoadDataAndStatistics(benchmark::State& state)
 // Several rounds each: one cold round of 100,000 sections measures page faults, not the reader.
 BENCHMARK(BM_LoadDataAndStatistics)->Arg(366)->Arg(10000)->Arg(100000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
+// The same year on three computers of a shared log folder: merged per day, then read.
+void BM_LoadMergedThreeComputers(benchmark::State& state)
+{
+    const int sections = int(state.range(0));
+    QTemporaryDir dir(QStringLiteral("bench-analysis-XXXXXX"));
+    QList<SharedLogFolder::Source> sources;
+    for (const char* computer : {"office", "laptop", "home"}) {
+        const QString path = dir.filePath(QStringLiteral("kalotrix-%1.2026").arg(QLatin1String(computer)));
+        if (!writeLog(path, sections)) {
+            state.SkipWithError("cannot write the log");
+            return;
+        }
+        sources.append({path, QLatin1String(computer), false});
+    }
+    const FixedClock clock;
+    const LogReader reader(clock);
+    for (auto _ : state) {
+        DayTable table;
+        const LoadResult loaded = reader.LoadMerged(sources, sources.first().path, false, table);
+        if (!loaded.loaded() || loaded.validCount != sections) {
+            state.SkipWithError("the merged log did not read back");
+            return;
+        }
+        benchmark::DoNotOptimize(table.count());
+    }
+    state.counters["per_section"] = benchmark::Counter(
+        double(sections), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadMergedThreeComputers)->Arg(366)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
 // The floor: `wc -l` on the same file, process start included.
 void BM_WcLines(benchmark::State& state)
 {
