@@ -19,13 +19,14 @@ public:
 };
 
 // `sections` days as the log writer writes them, one a calendar day from 1 January 2000.
-QByteArray syntheticLog(int sections)
+// `shift` moves every start and end by that many minutes: another computer's day.
+QByteArray syntheticLog(int sections, int shift = 0)
 {
     QByteArray log;
     log.reserve(qsizetype(sections) * 120);
     QDate date(2000, 1, 1);
     for (int i = 0; i < sections; ++i, date = date.addDays(1)) {
-        const int begin = 7 * 60 + i % 90;
+        const int begin = 7 * 60 + i % 90 + shift;
         const int minutes = 300 + (i * 37) % 360;
         const int end = begin + minutes;
         log += '[' + DayRecord::sectionName(date).toLatin1() + "]\r\n";
@@ -43,10 +44,10 @@ QByteArray syntheticLog(int sections)
     return log;
 }
 
-bool writeLog(const QString& path, int sections)
+bool writeLog(const QString& path, int sections, int shift = 0)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(syntheticLog(sections)) >= 0;
+    return file.open(QIODevice::WriteOnly) && file.write(syntheticLog(sections, shift)) >= 0;
 }
 
 // LoadData on a file of that many sections, then the statistics of all days.
@@ -85,13 +86,15 @@ void BM_LoadMergedThreeComputers(benchmark::State& state)
     const int sections = int(state.range(0));
     QTemporaryDir dir(QStringLiteral("bench-analysis-XXXXXX"));
     QList<SharedLogFolder::Source> sources;
+    int shift = 0;
     for (const char* computer : {"office", "laptop", "home"}) {
         const QString path = dir.filePath(QStringLiteral("kalotrix-%1.2026").arg(QLatin1String(computer)));
-        if (!writeLog(path, sections)) {
+        if (!writeLog(path, sections, shift)) {
             state.SkipWithError("cannot write the log");
             return;
         }
         sources.append({path, QLatin1String(computer), false});
+        shift += 60; // every day differs: each is merged, none copied word for word
     }
     const FixedClock clock;
     const LogReader reader(clock);
