@@ -72,7 +72,9 @@ void FrmStatistik::MnuPruefenClick()
         m_merged ? AppPaths::join(m_s.dataDir, QStringLiteral("gesamt-kalotrix.") +
                                                    AnalysisTexts::tail(m_s.state.AnalysisLogFile, 4))
                  : m_s.state.AnalysisLogFile;
-    auto* fehler = new FrmFehler(*m_dialogs, {result.errorText, result.CorrectedLog, logFile, m_s.dataDir},
+    auto* fehler = new FrmFehler(*m_dialogs,
+                                 {result.errorText, result.CorrectedLog, logFile, m_s.dataDir,
+                                  SharedLogFolder::fromSettings(m_s.settings, m_s.dataDir)},
                                  m_s.state.OnTop == 1, this);
     fehler->setAttribute(Qt::WA_DeleteOnClose);
     // Reloaded once the dialog's own click has finished.

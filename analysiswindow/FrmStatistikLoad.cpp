@@ -187,18 +187,9 @@ bool FrmStatistik::LoadData()
 
 void FrmStatistik::noteConflictCopies(const QStringList& names)
 {
-    // Each copy is named once; the list keeps what was named.
-    QStringList noticed =
-        m_s.settings.readText(SettingsKeys::LogFolderNoticed).split(u'/', Qt::SkipEmptyParts);
-    QStringList fresh;
-    for (const QString& name : names) {
-        if (!noticed.contains(name))
-            fresh.append(name);
-    }
+    const QStringList fresh = SharedLogFolder::unnoticedCopies(m_s.settings, names);
     if (fresh.isEmpty())
         return;
-    noticed += fresh;
-    m_s.settings.Save(SettingsKeys::LogFolderNoticed, noticed.join(u'/'));
     m_dialogs->inform(this, AnalysisTexts::conflictCopiesNotice(fresh), AnalysisDialogs::Icon::Information);
 }
 

@@ -1,5 +1,6 @@
 #include "app/Kalotrix.h"
 
+#include "analysis/AnalysisTexts.h"
 #include "analysis/FlexBalance.h"
 #include "analysiswindow/FrmStatistik.h"
 #include "app/SplashNotice.h"
@@ -19,14 +20,15 @@
 #include "dialogs/FrmWecker.h"
 #include "gallery/ClockSkin.h"
 #include "gallery/FrmSelect.h"
+#include "gallery/PictureConverter.h"
 #include "gallery/PictureDialog.h"
 #include "pictures/EndOfWorkWallpaper.h"
-#include "gallery/PictureConverter.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopWallpaper.h"
-#include "platform/InstallLocation.h"
 #include "platform/gui/RootWindowWallpaper.h"
+#include "platform/InstallLocation.h"
 #include "platform/SingleInstance.h"
+#include "timelog/SharedLogFolder.h"
 #include "update/InternetUpdateCheck.h"
 #include "update/LocalUpdate.h"
 #include "update/UpdateInstaller.h"
@@ -197,10 +199,12 @@ bool Kalotrix::Load()
     st.WarningMinutes = RuleSettings::warningMinutes(m_settings);
     refreshFlexTime();
     noticeUnreadableSettings();
+    noticeConflictCopies();
     m_tick = std::make_unique<ClockTick>(ClockTick::Services{m_clock, m_settings, m_state, m_model, m_log,
                                                              *m_popUps, m_sound, *m_main, m_options.dataDir});
     // Yesterday is finished now: the balance takes it.
     connect(m_tick.get(), &ClockTick::newDay, this, &Kalotrix::refreshFlexTime);
+    connect(m_tick.get(), &ClockTick::newDay, this, &Kalotrix::noticeConflictCopies);
     connect(m_tick.get(), &ClockTick::endOfWork, this, [this] { m_endOfWorkWallpaper->FeierabendOn(); });
     m_main->startTimers(*m_tick);
     m_loading = false;
@@ -366,6 +370,20 @@ void Kalotrix::noticeUnreadableSettings()
     // Each unreadable value is named once per run, not at every change of the settings.
     m_settingWarnings.append(fresh);
     m_popUps->ShowPopUp(QStringLiteral("Einstellungen nicht lesbar"), fresh.join(u'\n'), 0, false);
+}
+
+void Kalotrix::noticeConflictCopies()
+{
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_settings, m_options.dataDir);
+    if (!shared.isOn())
+        return;
+    const QStringList fresh =
+        SharedLogFolder::unnoticedCopies(m_settings, shared.conflictCopies(m_clock.today().year()));
+    if (fresh.isEmpty())
+        return;
+    QString text = AnalysisTexts::conflictCopiesNotice(fresh);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_popUps->ShowPopUp(QStringLiteral("Konfliktkopien im Logordner"), text, 0, false);
 }
 
 void Kalotrix::refreshFlexTime()

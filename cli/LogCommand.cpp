@@ -311,7 +311,8 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         if (!outcome.isDone())
             return failWith(outcome.message);
         if (line.command == CommandLine::Command::Repair) {
-            const Outcome saved = WorkTimeCheck::save(line.output, checked.CorrectedLog);
+            const Outcome saved = WorkTimeCheck::save(line.output, checked.CorrectedLog,
+                                                      SharedLogFolder::fromSettings(m_settings, m_dataDir));
             return saved.isDone() ? kOk : failWith(saved.message);
         }
         if (checked.errorCount == 0) {

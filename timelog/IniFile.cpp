@@ -86,6 +86,18 @@ IniFile::Update IniFile::replaceLocked(const QString& path, const QByteArray& co
     return replaceContent(target, content) ? Update::Written : Update::Failed;
 }
 
+IniFile::Update IniFile::replaceLocked(const QString& path, const QByteArray& content, const Places& places,
+                                       int timeoutMs)
+{
+    const QString target = AtomicFile::target(path);
+    if (!AtomicFile::replaceable(target))
+        return Update::Failed;
+    FileLock lock(places.lock);
+    if (!lock.tryLock(timeoutMs))
+        return Update::Locked;
+    return AtomicFile::write(target, content, places.files) ? Update::Written : Update::Failed;
+}
+
 bool IniFile::replaceContent(const QString& path, const QByteArray& content)
 {
     return AtomicFile::write(path, content, AtomicFile::Backup::Keep);

@@ -53,6 +53,9 @@ public:
     // another writer held the lock for `timeoutMs`, or Failed.
     static Update replaceLocked(const QString& path, const QByteArray& content,
                                 int timeoutMs = LockTimeoutMs);
+    // The same with the lock, the temporary file and the backup where `places` say.
+    static Update replaceLocked(const QString& path, const QByteArray& content, const Places& places,
+                                int timeoutMs = LockTimeoutMs);
     // Writes the bytes atomically; the caller holds the lock or needs none.
     static bool replaceContent(const QString& path, const QByteArray& content);
 

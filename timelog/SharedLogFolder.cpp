@@ -80,6 +80,17 @@ QString SharedLogFolder::tempFile(int year) const
                           QStringLiteral(".~") + fileName(m_computer, year) + QStringLiteral(".tmp"));
 }
 
+std::optional<IniFile::Places> SharedLogFolder::placesFor(const QString& path) const
+{
+    const QFileInfo info(path);
+    if (!isOn() || info.absolutePath() != QFileInfo(m_folder).absoluteFilePath())
+        return std::nullopt;
+    const QString name = info.fileName();
+    return IniFile::Places{AppPaths::join(m_dataDir, name + QStringLiteral(".lock")),
+                           {AppPaths::join(m_folder, QStringLiteral(".~") + name + QStringLiteral(".tmp")),
+                            AppPaths::join(m_dataDir, name + QStringLiteral(".bak"))}};
+}
+
 bool SharedLogFolder::classify(const QString& fileName, int year, Source* out)
 {
     static const QString prefix = QStringLiteral("kalotrix-");
@@ -120,6 +131,31 @@ QList<SharedLogFolder::Source> SharedLogFolder::sources(int year) const
             found.append(s);
     }
     return found;
+}
+
+QStringList SharedLogFolder::conflictCopies(int year) const
+{
+    QStringList names;
+    for (const Source& s : sources(year)) {
+        if (s.conflictCopy)
+            names.append(QFileInfo(s.path).fileName());
+    }
+    return names;
+}
+
+QStringList SharedLogFolder::unnoticedCopies(SettingsStore& settings, const QStringList& names)
+{
+    QStringList noticed = settings.readText(SettingsKeys::LogFolderNoticed).split(u'/', Qt::SkipEmptyParts);
+    QStringList fresh;
+    for (const QString& name : names) {
+        if (!noticed.contains(name))
+            fresh.append(name);
+    }
+    if (!fresh.isEmpty()) {
+        noticed += fresh;
+        settings.Save(SettingsKeys::LogFolderNoticed, noticed.join(u'/'));
+    }
+    return fresh;
 }
 
 int SharedLogFolder::yearOf(const QString& path) const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "timelog/IniFile.h"
+
+#include <optional>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -45,6 +48,9 @@ public:
     QString lockFile(int year) const;
     QString backupFile(int year) const;
     QString tempFile(int year) const;
+    // The same places for a write of any file in the folder (a repair saved
+    // there); nothing for a file elsewhere.
+    std::optional<IniFile::Places> placesFor(const QString& path) const;
 
     // A log of `year` in the folder, by its name: whose it is and whether a sync
     // service made it as a conflict copy. False for any other name.
@@ -70,6 +76,10 @@ public:
     // This year's local log copied to this computer's file in the folder; the
     // local file stays, and a file already in the folder is never replaced.
     Copy copyLocalLog(int year) const;
+    // The file names of the sync services' conflict copies of `year`.
+    QStringList conflictCopies(int year) const;
+    // The names among `names` not named in a notice before; they count as named from now on.
+    static QStringList unnoticedCopies(SettingsStore& settings, const QStringList& names);
     // The year whose record `path` belongs to (the folder's logs and the local
     // yearly file), else 0.
     int yearOf(const QString& path) const;

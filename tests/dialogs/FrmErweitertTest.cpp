@@ -320,3 +320,32 @@ TEST(FrmErweitertTest, LogFolderIsCheckedAndOffersToCopyTheLocalLog)
         EXPECT_TRUE(QFile::exists(data.file("kalotrix.2026")));
     }
 }
+
+// A sync service's conflict copy in the shared log folder is named at the start,
+// once: the next start stays quiet.
+TEST(FrmErweitertTest, ConflictCopiesAreNamedOnceAtTheStart)
+{
+    TempDir dir;
+    TempDir shared;
+    TempDir::write(shared.file("kalotrix-office.2026"), "[Montag, 14.12.2026]\r\nBeginn=08:00:00\r\n");
+    const QString copy = "kalotrix-office.sync-conflict-20261214-081500-ABCDEFG.2026";
+    TempDir::write(shared.file(copy), "[Montag, 14.12.2026]\r\nBeginn=08:00:00\r\n");
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("LogFolder", shared.path());
+    settings.Save("ComputerName", "office");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0))};
+    FakeMessages messages;
+    {
+        Kalotrix app(clock, settings, programOptions(dir, messages));
+        ASSERT_TRUE(app.Load());
+        FrmPopUp* notice = app.popUps()->popUp();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->header(), "Konfliktkopien im Logordner");
+        EXPECT_TRUE(notice->text().contains(copy)) << notice->text().toStdString();
+        app.popUps()->closePopUp();
+    }
+    Kalotrix again(clock, settings, programOptions(dir, messages));
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.popUps()->popUp(), nullptr);
+}
