@@ -314,9 +314,12 @@ bool FrmErweitert::acceptLogFolder()
     const QString stored = m_settings.readText(SettingsKeys::LogFolder).trimmed();
     const QString cleaned = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
     const bool switchedOn = !cleaned.isEmpty() && stored.isEmpty();
-    // Untouched, the settings gain no keys.
-    if (name != m_settings.readText(SettingsKeys::ComputerName).trimmed())
-        m_settings.Save(SettingsKeys::ComputerName, name);
+    // Untouched, the settings gain no keys. With a folder the name is chosen once:
+    // a host name that changes later does not start another file.
+    const QString chosen =
+        name.isEmpty() && !cleaned.isEmpty() ? SharedLogFolder::computerName(m_settings) : name;
+    if (chosen != m_settings.readText(SettingsKeys::ComputerName).trimmed())
+        m_settings.Save(SettingsKeys::ComputerName, chosen);
     if (cleaned != stored)
         m_settings.Save(SettingsKeys::LogFolder, cleaned);
     if (!switchedOn)

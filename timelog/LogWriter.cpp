@@ -33,6 +33,9 @@ void LogWriter::chooseFile(int year)
     m_year = year;
     m_state.LogFileName = DayRecord::fileName(year);
     m_shared = SharedLogFolder::fromSettings(m_settings, m_dataDir);
+    // The name is chosen once: a host name that changes later does not start another file.
+    if (m_shared.isOn() && m_settings.readText(SettingsKeys::ComputerName).trimmed().isEmpty())
+        m_settings.Save(SettingsKeys::ComputerName, m_shared.computer());
 }
 
 IniFile::Update LogWriter::updateLog(const std::function<bool(IniDocument&)>& change) const

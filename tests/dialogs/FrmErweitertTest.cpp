@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QSysInfo>
 #include <QTimer>
 
 namespace {
@@ -314,7 +315,10 @@ TEST(FrmErweitertTest, LogFolderIsCheckedAndOffersToCopyTheLocalLog)
         }
         EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
         EXPECT_EQ(settings.Get("LogFolder"), shared.path());
-        EXPECT_EQ(settings.Get("ComputerName", "<fehlt>"), c.computer.isEmpty() ? "<fehlt>" : c.computer);
+        // Chosen once: an empty field stores the host name's form.
+        EXPECT_EQ(settings.Get("ComputerName", "<fehlt>"),
+                  c.computer.isEmpty() ? SharedLogFolder::computerNameOf(QSysInfo::machineHostName())
+                                       : c.computer);
         EXPECT_TRUE(asked.contains("kalotrix.2026")) << asked.toStdString();
         EXPECT_EQ(QFile::exists(own), c.yes);
         EXPECT_TRUE(QFile::exists(data.file("kalotrix.2026")));

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QSysInfo>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +179,15 @@ TEST_F(SharedLogWriterTest, SwitchingTheFolderOnCarriesTodayOver)
     EXPECT_EQ(own("Beginn"), "19:00:00");
     EXPECT_EQ(own("Ende"), "19:45:00");
     EXPECT_EQ(IniFile::readString(data.file("kalotrix.2026"), "Montag, 14.12.2026", "Ende"), "19:00:00");
+}
+
+TEST_F(SharedLogWriterTest, TheComputersNameIsChosenOnce)
+{
+    settings.Save("ComputerName", "");
+    start();
+    const QString name = SharedLogFolder::computerNameOf(QSysInfo::machineHostName());
+    EXPECT_EQ(settings.Get("ComputerName"), name);
+    EXPECT_EQ(writer.logFilePath(), shared.file("kalotrix-" + name + ".2026"));
 }
 
 // A writer killed in the middle of its writes leaves its file whole, old or new,
