@@ -78,9 +78,12 @@ void FrmStatistik::reloadWith(const QString& path)
 
 bool FrmStatistik::OpenFile()
 {
-    const QString path =
-        m_dialogs->openFile(this, QStringLiteral("Logdatei öffnen"), m_s.dataDir,
-                            QStringLiteral("Kalotrix Logdateien (kalotrix.20?? kalotrix.test)"));
+    // With a shared log folder the computers' logs are offered there.
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_s.settings, m_s.dataDir);
+    const QString path = m_dialogs->openFile(
+        this, QStringLiteral("Logdatei öffnen"), shared.isOn() ? shared.folder() : m_s.dataDir,
+        shared.isOn() ? QStringLiteral("Kalotrix Logdateien (kalotrix.20?? kalotrix-*.20?? kalotrix.test)")
+                      : QStringLiteral("Kalotrix Logdateien (kalotrix.20?? kalotrix.test)"));
     if (path.isEmpty())
         return false;
     m_s.state.AnalysisLogFile = path;
@@ -120,8 +123,10 @@ bool FrmStatistik::LoadData()
     m_busy = true;
     // With a shared log folder the year's records of every computer are read together.
     const SharedLogFolder shared = SharedLogFolder::fromSettings(m_s.settings, m_s.dataDir);
-    if (shared.expand(m_s.state.AnalysisLogFile).size() < 2 &&
-        !QFileInfo::exists(m_s.state.AnalysisLogFile) &&
+    bool found = false;
+    for (const SharedLogFolder::Source& s : shared.expand(m_s.state.AnalysisLogFile))
+        found = found || QFileInfo::exists(s.path);
+    if (!found &&
         !chooseAnotherFile(AnalysisTexts::fileNotFoundQuestion(m_s.state.AnalysisLogFile),
                            AnalysisDialogs::Icon::Warning)) {
         DeferredClose();
