@@ -49,6 +49,7 @@ Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options,
                   m_options.autostartFolder)
 {
     connect(&m_model, &WorkdayModel::logEntryDue, &m_log, &LogWriter::WriteLogEntry);
+    connect(&m_log, &LogWriter::dayOpened, &m_model, &WorkdayModel::adoptOpenedDay);
     // A moved end, as by "Heute keine Pause", reaches an open working-hours editor.
     connect(&m_model, &WorkdayModel::plannedEndChanged, this, [this] {
         if (FrmConfig* editor = configDialog())
@@ -153,6 +154,7 @@ bool Kalotrix::Load()
 
     m_model.ActivateProgress(m_log.loggedBegin(m_clock.today()));
     m_log.LoadFromStore();
+    m_model.LoadNoBreakFromStore();
     m_log.ActivateLogfile();
     if (m_exitRequested)
         return abortLoad();

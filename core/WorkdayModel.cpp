@@ -34,6 +34,19 @@ void WorkdayModel::StartNewDayFlags()
     m_settings.SaveInt(SettingsKeys::AeModified, 0);
 }
 
+void WorkdayModel::LoadNoBreakFromStore()
+{
+    m_state.NoBreak = m_settings.read(SettingsKeys::NoBreak);
+}
+
+void WorkdayModel::adoptOpenedDay(bool reopened, bool loggedNoBreak)
+{
+    if (reopened)
+        m_state.NoBreak = loggedNoBreak ? 1 : 0;
+    else
+        StartNewDayFlags();
+}
+
 void WorkdayModel::ActivateProgress(const QTime& loggedBegin)
 {
     m_workingTimeValid = false;

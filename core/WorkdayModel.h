@@ -36,6 +36,10 @@ public:
     void ActivateProgress(const QTime& loggedBegin = {});
     // A new calendar day: "Heute keine Pause" and its moved minutes start fresh.
     void StartNewDayFlags();
+    // "Heute keine Pause" as the store kept it, at the start.
+    void LoadNoBreakFromStore();
+    // The log opened today's section: a reopened day takes the log's flag, a new one starts fresh.
+    void adoptOpenedDay(bool reopened, bool loggedNoBreak);
     // Whether `date` is a day off in the weekday plan: no end-of-work notice then.
     void updateDayOff(const QDate& date);
     // Loads start and end from the store into the state (defaults 09:30 and 18:30).

@@ -65,7 +65,6 @@ void LogWriter::LoadFromStore()
     m_state.LogMode = m_settings.read(SettingsKeys::LogMode);
     m_state.ABeginn = m_settings.Get(SettingsKeys::ABeginn, GermanCalendar::formatTime(m_clock.time()));
     m_state.TimeCount = m_settings.read(SettingsKeys::TimeCount);
-    m_state.NoBreak = m_settings.read(SettingsKeys::NoBreak);
 }
 
 void LogWriter::ActivateLogfile()
@@ -129,16 +128,13 @@ void LogWriter::ActivateLogfile()
     m_settings.SaveTime(SettingsKeys::ABeginn, begin);
     m_settings.SaveDate(SettingsKeys::LWrite, now.date());
     m_state.ABeginn = GermanCalendar::formatTime(begin);
-    if (reopened) {
-        m_state.NoBreak = loggedNoBreak.trimmed() == QLatin1String("1") ? 1 : 0;
+    if (reopened)
         m_state.TimeCount = qMax(m_state.TimeCount, loggedCount.trimmed().toInt());
-    } else {
-        m_settings.SaveSwitch(SettingsKeys::NoBreak, false);
-        m_settings.SaveInt(SettingsKeys::AeModified, 0);
-        m_state.NoBreak = 0;
+    else
         m_state.TimeCount = 0;
-    }
     m_settings.SaveInt(SettingsKeys::TimeCount, m_state.TimeCount);
+    // The day's flags follow before the first write, which carries them.
+    emit dayOpened(reopened, reopened && loggedNoBreak.trimmed() == QLatin1String("1"));
     WriteLogEntry();
 }
 

@@ -23,7 +23,7 @@ public:
 
     void setNotice(LogNotice* notice) { m_notice = notice; }
 
-    // The log function's switch and today's counts as the store kept them, before
+    // The log function's switch and today's count as the store kept them, before
     // the day's log opens (which starts them fresh on a new day).
     void LoadFromStore();
     // Builds the year's file name and opens today's entry when due.
@@ -46,6 +46,11 @@ public:
 
     QString dataDir() const { return m_dataDir; }
     QString logFilePath() const;
+
+signals:
+    // Today's section was opened: anew, or `reopened` from an earlier run with its
+    // "Heute keine Pause" as the log holds it. Sent before the first write.
+    void dayOpened(bool reopened, bool loggedNoBreak);
 
 private:
     // An older single "kalotrix.log" becomes the year's file.

@@ -16,6 +16,8 @@
 #include "timelog/LogNotice.h"
 #include "timelog/LogWriter.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -329,6 +331,7 @@ protected:
         settings.Save("WorkingTime", "0830");
         state.LogMode = 1;
         log.setNotice(&notice);
+        QObject::connect(&log, &LogWriter::dayOpened, &model, &WorkdayModel::adoptOpenedDay);
     }
     // Starts the day as start-up does.
     void startAt(const QDateTime& t)
@@ -531,6 +534,40 @@ TEST_F(ClockTickDayTest, YesterdaysNoBreakDoesNotMoveTodaysEnd)
         messages.answers = {MessageService::Answer::Yes};
         model.ToggleNoBreak(); // switches the break off today: earlier, never later
         EXPECT_EQ(QTime(state.AeStunden, state.AeMinuten), QTime(16, 0));
+    }
+}
+
+TEST_F(ClockTickDayTest, AReopenedDayKeepsTheLogsNoBreakANewDayStartsWithout)
+{
+    struct Case
+    {
+        const char* name;
+        const char* logged; // today's NoBreak in the log, or none
+        const char* stored; // NoBreak in a store that lost the day
+        int expected;
+    };
+    const Case cases[] = {
+        {"ReopenedWithNoBreak", "1", "0", 1},
+        {"ReopenedWithBreak", "0", "1", 0},
+        {"NewDay", nullptr, "1", 0},
+    };
+    const QDate today(2026, 12, 15);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.file("kalotrix.2026"));
+        if (c.logged)
+            TempDir::write(dir.file("kalotrix.2026"),
+                           QByteArray("[Dienstag, 15.12.2026]\r\nBeginn=07:40:00\r\nEnde=09:10:00\r\n"
+                                      "Arbeitszeit=01:30\r\nNoBreak=") +
+                               c.logged + "\r\nTimeCount=90\r\n");
+        settings.Save("LWrite", "14.12.2026");
+        settings.Save("NoBreak", c.stored);
+        clock.set(today, QTime(9, 30, 0));
+        log.LoadFromStore();
+        model.LoadNoBreakFromStore();
+        log.ActivateLogfile();
+        EXPECT_EQ(state.NoBreak, c.expected);
+        EXPECT_EQ(logged(today, "NoBreak"), QString::number(c.expected));
     }
 }
 

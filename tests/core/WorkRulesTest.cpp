@@ -222,8 +222,9 @@ TEST(RuleSettingsTest, HandWrittenFormsAndUnreadableValues)
         EXPECT_EQ(RuleSettings::check(settings), warnings) << c.key << '=' << c.value;
         ASSERT_EQ(warnings.size(), c.warns ? 1 : 0) << c.key << '=' << c.value;
         // The line names the key and the value.
-        if (c.warns)
+        if (c.warns) {
             EXPECT_TRUE(warnings[0].contains(key + '=' + c.value)) << warnings[0].toStdString();
+        }
     }
 }
 
