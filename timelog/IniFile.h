@@ -1,12 +1,13 @@
 #pragma once
 
-#include "timelog/AtomicFile.h"
-
-#include <functional>
-#include <optional>
 #include <QList>
 #include <QPair>
 #include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "timelog/AtomicFile.h"
 
 class IniDocument;
 
