@@ -25,7 +25,8 @@ ChartData ChartData::compute(const DayTable& table, const QDate& today, const Ru
         const int presence = day->worked.minutesOfDay();
         const int net = std::max(
             0, presence - LegalBreak::deducted(presence, rules.pauseMinutes, day->noBreak, rules.legalBreak));
-        const int target = rules.plan.targetMinutes(day->date, rules.pauseMinutes);
+        const int target = rules.calendar ? rules.calendar->targetMinutes(day->date)
+                                          : rules.plan.targetMinutes(day->date, rules.pauseMinutes);
         balance += net - target;
         data.days.append({day->date, day->begin.minutesOfDay(), day->end.minutesOfDay(), balance});
 
@@ -34,6 +35,13 @@ ChartData ChartData::compute(const DayTable& table, const QDate& today, const Ru
             data.weeks.append({monday, GermanCalendar::isoWeek(day->date), 0, 0});
         data.weeks.last().netMinutes += net;
         data.weeks.last().targetMinutes += target;
+    }
+    if (rules.calendar) {
+        for (Week& week : data.weeks) {
+            week.targetMinutes = 0;
+            for (int i = 0; i < 7 && week.monday.addDays(i) < today; ++i)
+                week.targetMinutes += rules.calendar->targetMinutes(week.monday.addDays(i));
+        }
     }
     return data;
 }

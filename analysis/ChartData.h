@@ -1,7 +1,9 @@
 #pragma once
 
+#include "analysis/CalendarTarget.h"
 #include "core/PlanHistory.h"
 
+#include <optional>
 #include <QDate>
 #include <QList>
 
@@ -18,6 +20,8 @@ struct ChartData
         bool legalBreak = false;
         bool flexTime = false; // the balance view is offered
         PlanHistory plan;
+        // "Soll nach Kalender": a week's target is that of all its days up to yesterday.
+        std::optional<CalendarTarget> calendar;
     };
 
     struct Week

@@ -31,7 +31,30 @@ qint64 FlexBalance::dayMinutes(const DayRecord& day, const Rules& rules)
     const int presence = day.worked.minutesOfDay();
     const int net = std::max(
         0, presence - LegalBreak::deducted(presence, rules.pauseMinutes, day.noBreak, rules.legalBreak));
-    return net - rules.plan.targetMinutes(day.date, rules.pauseMinutes);
+    const int target = rules.calendar ? rules.calendar->targetMinutes(day.date)
+                                      : rules.plan.targetMinutes(day.date, rules.pauseMinutes);
+    return net - target;
+}
+
+FlexBalance::Rules FlexBalance::read(const SettingsStore& settings, const QString& dataDir,
+                                     const QDate& today)
+{
+    Rules r = read(settings);
+    if (RuleSettings::isOn(settings, SettingsKeys::CalendarBalance)) {
+        const int first = r.from.isValid() ? std::min(r.from.year(), today.year()) : today.year() - 1;
+        r.calendar = CalendarTarget::read(settings, dataDir, first, today.year());
+    }
+    return r;
+}
+
+QString FlexBalance::unrecordedText(const QList<QDate>& days)
+{
+    if (days.isEmpty())
+        return {};
+    QStringList dates;
+    for (const QDate& d : days)
+        dates.append(GermanCalendar::formatDate(d));
+    return QStringLiteral("nicht erfasst: ") + dates.join(QStringLiteral(", "));
 }
 
 FlexBalance::Result FlexBalance::compute(const QStringList& files, const Rules& rules, const Clock& clock)
@@ -101,6 +124,24 @@ FlexBalance::Result FlexBalance::compute(const QList<QList<SharedLogFolder::Sour
         if (!f.first.isValid() || !counted.contains(f.first))
             result.faultyDays.append(f.second);
     }
+    if (rules.calendar) {
+        QDate first = rules.from;
+        for (const QDate& d : counted) {
+            if (!first.isValid() || d < first)
+                first = d;
+        }
+        QSet<QDate> faultyDates;
+        for (const auto& f : faulty)
+            faultyDates.insert(f.first);
+        for (QDate d = first; d.isValid() && d < today; d = d.addDays(1)) {
+            if (counted.contains(d) || faultyDates.contains(d))
+                continue;
+            const CalendarTarget::Day day = rules.calendar->day(d);
+            result.minutes -= day.targetMinutes;
+            if (day.expectsWork())
+                result.unrecorded.append(d);
+        }
+    }
     return result;
 }
 
@@ -120,7 +161,7 @@ QString FlexBalance::clockLine(const SettingsStore& settings, const Clock& clock
 {
     if (!RuleSettings::isOn(settings, SettingsKeys::FlexTime))
         return {};
-    const Rules rules = read(settings);
+    const Rules rules = read(settings, dataDir, clock.today());
     const SharedLogFolder shared = SharedLogFolder::fromSettings(settings, dataDir);
     const Result result = shared.isOn()
                               ? compute(shared.yearRecords(rules.from, clock.today()), rules, clock)
@@ -131,6 +172,10 @@ QString FlexBalance::clockLine(const SettingsStore& settings, const Clock& clock
         line += QStringLiteral(" (ohne 1 fehlerhaften Tag)");
     else if (left > 1)
         line += QStringLiteral(" (ohne %1 fehlerhafte Tage)").arg(left);
+    if (result.unrecorded.size() == 1)
+        line += QStringLiteral(" (1 Tag nicht erfasst)");
+    else if (result.unrecorded.size() > 1)
+        line += QStringLiteral(" (%1 Tage nicht erfasst)").arg(result.unrecorded.size());
     return line;
 }
 

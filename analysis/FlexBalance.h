@@ -1,8 +1,10 @@
 #pragma once
 
+#include "analysis/CalendarTarget.h"
 #include "core/PlanHistory.h"
 #include "timelog/SharedLogFolder.h"
 
+#include <optional>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,9 @@ public:
         bool legalBreak = false;
         QDate from;              // invalid: every day of the files
         qint64 startMinutes = 0; // the balance before `from`
+        // "Soll nach Kalender": every day up to yesterday has its calendar target,
+        // logged or not (from `from`, else from the first logged day).
+        std::optional<CalendarTarget> calendar;
     };
 
     struct Result
@@ -35,6 +40,8 @@ public:
         // and files that could not be read, each with the reason.
         QStringList faultyDays;
         QStringList failedFiles;
+        // In the calendar's mode: working days with no entry, no holiday and no absence.
+        QList<QDate> unrecorded;
     };
 
     // The rules as the settings hold them.
@@ -52,6 +59,11 @@ public:
     // "Gleitzeit: +03:25" for the clock's menu and tray while the balance is
     // kept, from the yearly logs in `dataDir`; empty while it is off.
     static QString clockLine(const SettingsStore& settings, const Clock& clock, const QString& dataDir);
+
+    // The rules with the calendar's targets when the setting asks for them.
+    static Rules read(const SettingsStore& settings, const QString& dataDir, const QDate& today);
+    // "nicht erfasst: 01.12.2026, 02.12.2026"; empty when every day is accounted for.
+    static QString unrecordedText(const QList<QDate>& days);
 
     // "+03:25", "-00:40"; the hours have at least two digits.
     static QString text(qint64 minutes);

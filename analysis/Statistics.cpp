@@ -121,7 +121,8 @@ Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate
                     s.LongDayDates.append(GermanCalendar::formatDate(day->date));
                 }
             }
-            flex += net - rules.plan.targetMinutes(day->date, pauseMinutes);
+            flex += net - (rules.calendar ? rules.calendar->targetMinutes(day->date)
+                                          : rules.plan.targetMinutes(day->date, pauseMinutes));
         }
         s.showFlexTime = rules.flexTime;
         s.FlexTime = FlexBalance::text(flex);

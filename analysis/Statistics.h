@@ -1,9 +1,11 @@
 #pragma once
 
+#include "analysis/CalendarTarget.h"
 #include "analysis/DayEntry.h"
 #include "analysis/Outcome.h"
 #include "core/PlanHistory.h"
 
+#include <optional>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -17,6 +19,8 @@ struct StatisticsRules
     bool legalBreak = false; // each day's break at least the legal minimum
     bool flexTime = false;   // a "Gleitzeit:" line against the weekday plan
     PlanHistory plan;
+    // "Soll nach Kalender": each day's target from the calendar (holidays, absences).
+    std::optional<CalendarTarget> calendar;
 };
 
 // The statistics of the checked days: the texts of the six value labels of the

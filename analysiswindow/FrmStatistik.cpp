@@ -241,6 +241,10 @@ void FrmStatistik::buildMenu()
     addAction(m, QStringLiteral("MnuSave"), QStringLiteral("Speichern..."), [this] { CmdSaveClick(); });
     addAction(m, QStringLiteral("MnuDiagramm"), QStringLiteral("Diagramm..."),
               [this] { MnuDiagrammClick(); });
+    addAction(m, QStringLiteral("MnuAbwesenheiten"), QStringLiteral("Abwesenheiten..."),
+              [this] { MnuAbwesenheitenClick(); });
+    addAction(m, QStringLiteral("MnuMonatsuebersicht"), QStringLiteral("Monatsübersicht..."),
+              [this] { MnuMonatsuebersichtClick(); });
     addAction(m, QStringLiteral("MnuEdit"), QStringLiteral("Bearbeiten"), [this] { MnuEditClick(); });
     addAction(m, QStringLiteral("MnuRefresh"), QStringLiteral("Aktualisieren"),
               [this] { MnuRefreshClick(); });
@@ -595,6 +599,7 @@ ChartData FrmStatistik::chartData() const
     rules.legalBreak = m_rules.legalBreak;
     rules.flexTime = m_rules.flexTime;
     rules.plan = m_rules.plan;
+    rules.calendar = m_rules.calendar;
     return ChartData::compute(m_table, m_s.clock.today(), rules);
 }
 

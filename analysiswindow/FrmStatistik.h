@@ -21,6 +21,7 @@ class FrmFehler;
 class FrmProgress;
 class QAction;
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -84,6 +85,9 @@ public:
     void CmdPrintClick();
     void CmdSaveClick();
     void MnuPdfClick();
+    // The absence calendar and the monthly sheet (FrmStatistikMonth.cpp).
+    void MnuAbwesenheitenClick();
+    void MnuMonatsuebersichtClick();
     void MnuEditClick();
     void MnuRefreshClick();
     void MnuPruefenClick();
@@ -185,6 +189,7 @@ private:
     QPointer<FrmProgress> m_frmProgress;
     QPointer<FrmFehler> m_frmFehler;
     QPointer<FrmDiagramm> m_frmDiagramm;
+    QPointer<QDialog> m_frmAbwesenheiten;
     QListWidgetItem* m_releasedOn = nullptr; // the line under the last mouse release
     Qt::CheckState m_releasedState = Qt::Unchecked;
     WindowProgress m_progress;

@@ -8,6 +8,7 @@
 #include "analysiswindow/FrmProgress.h"
 #include "analysiswindow/FrmStatistik.h"
 #include "analysiswindow/FrmStatistikRunning.h"
+#include "core/Clock.h"
 #include "core/PlanHistory.h"
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
@@ -30,6 +31,10 @@ void FrmStatistik::Load()
     m_rules.legalBreak = RuleSettings::isOn(m_s.settings, SettingsKeys::LegalBreak);
     m_rules.flexTime = RuleSettings::isOn(m_s.settings, SettingsKeys::FlexTime);
     m_rules.plan = PlanHistory::read(m_s.settings);
+    if (RuleSettings::isOn(m_s.settings, SettingsKeys::CalendarBalance)) {
+        const int year = m_s.clock.today().year();
+        m_rules.calendar = CalendarTarget::read(m_s.settings, m_s.dataDir, year - 2, year + 1);
+    }
     m_extraRows = (m_rules.flexTime ? 1 : 0) + (m_rules.legalBreak ? 1 : 0);
     resizeEvent(nullptr);
     fillPrinters();

@@ -14,6 +14,7 @@
 #include "core/RuleSettings.h"
 #include "core/SettingsKeys.h"
 #include "dialogs/FrmConfig.h"
+#include "dialogs/FrmAbwesenheiten.h"
 #include "dialogs/FrmErweitert.h"
 #include "dialogs/FrmInput.h"
 #include "dialogs/FrmUpdate.h"
@@ -98,6 +99,7 @@ bool Kalotrix::Load()
     connect(m_main.get(), &FrmMain::workingHoursMenuTriggered, this, &Kalotrix::toggleConfigDialog);
     connect(m_main.get(), &FrmMain::alarmMenuTriggered, this, &Kalotrix::toggleAlarmDialog);
     connect(m_main.get(), &FrmMain::advancedSettingsRequested, this, &Kalotrix::showAdvancedSettings);
+    connect(m_main.get(), &FrmMain::absencesRequested, this, &Kalotrix::showAbsences);
     connect(m_main.get(), &FrmMain::analysisRequested, this, [this](const QString& logFile) {
         FrmStatistik::open({m_clock, m_settings, m_state, m_windows.AnalysisOpen, m_options.dataDir,
                             m_options.analysisDialogs},
@@ -348,6 +350,19 @@ void Kalotrix::showAdvancedSettings()
     m_erweitert->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_erweitert, &FrmErweitert::saved, this, &Kalotrix::applyAdvancedSettings);
     m_erweitert->show();
+}
+
+void Kalotrix::showAbsences()
+{
+    if (m_abwesenheiten) {
+        m_abwesenheiten->raise();
+        m_abwesenheiten->activateWindow();
+        return;
+    }
+    m_abwesenheiten = new FrmAbwesenheiten(m_settings, m_clock, m_options.dataDir, m_main.get());
+    m_abwesenheiten->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_abwesenheiten, &FrmAbwesenheiten::changed, this, &Kalotrix::refreshFlexTime);
+    m_abwesenheiten->show();
 }
 
 void Kalotrix::applyAdvancedSettings()

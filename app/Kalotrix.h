@@ -30,6 +30,7 @@ class FrmSelect;
 class RootWindowWallpaper;
 class Wallpaper;
 class FrmConfig;
+class FrmAbwesenheiten;
 class FrmErweitert;
 class FrmInput;
 class FrmMain;
@@ -114,6 +115,8 @@ public:
     void toggleAlarmDialog();
     // "Erweiterte Einstellungen...", not modal; its changes reach the clock at once.
     void showAdvancedSettings();
+    // "Abwesenheiten...", not modal; a change reaches the flextime line at once.
+    void showAbsences();
     // The clock takes the opt-in settings: the warning, today's day off, the flextime line.
     void applyAdvancedSettings();
     // The flextime line of the menu and the tray, from the logs of every year counted.
@@ -173,6 +176,7 @@ private:
     QPointer<FrmConfig> m_config;
     QPointer<FrmWecker> m_wecker;
     QPointer<FrmErweitert> m_erweitert;
+    QPointer<FrmAbwesenheiten> m_abwesenheiten;
     QPointer<FrmSelect> m_select;
     QtCommandRunner m_commands;
     std::unique_ptr<RootWindowWallpaper> m_rootWallpaper;

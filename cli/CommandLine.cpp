@@ -53,6 +53,9 @@ QString CommandLine::usage()
         "                           45 über 9 Stunden; Vorgabe: Einstellung LegalBreak)\n"
         "  --from TT.MM.JJJJ        balance: zählt ab diesem Tag, ohne Startsaldo\n"
         "                           (Vorgabe: Einstellungen FlexTimeStart und FlexTimeBalance)\n"
+        "  --calendar               balance: Soll nach Kalender; jeder Arbeitstag ohne Eintrag,\n"
+        "                           Feiertag oder Abwesenheit zählt als fehlend\n"
+        "                           (Vorgabe: Einstellung CalendarBalance)\n"
         "  -o, --output DATEI       die Ausgabedatei von repair, csv, report, chart und merge;\n"
         "                           nie eine der gelesenen Logdateien\n"
         "  --separator , oder ;     Trennzeichen der CSV-Datei (Vorgabe: ,)\n"
@@ -127,6 +130,8 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
             out.alternative = true;
         } else if (arg == QLatin1String("--legal-break")) {
             out.legalBreak = true;
+        } else if (arg == QLatin1String("--calendar")) {
+            out.calendar = true;
         } else if (arg == QLatin1String("--from")) {
             out.from = GermanCalendar::parseDate(value);
             if (!out.from.isValid())
@@ -196,6 +201,8 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
     }
     if (out.from.isValid() && out.command != Command::Balance)
         return QStringLiteral("Die Option --from gilt nur für balance.");
+    if (out.calendar && out.command != Command::Balance)
+        return QStringLiteral("Die Option --calendar gilt nur für balance.");
     if (out.command == Command::Balance && !out.selections.isEmpty())
         return QStringLiteral("Der Befehl balance zählt alle Tage; Auswahloptionen gelten für ihn nicht.");
     if (out.command == Command::Balance && out.alternative)

@@ -53,6 +53,7 @@ struct CommandLine
     bool alternative = false;        // --alternative given
     bool legalBreak = false;         // --legal-break given
     QDate from;                      // --from: the first day of the balance
+    bool calendar = false;           // --calendar: balance with every day's calendar target
     QList<Selection> selections;
 
     // Fills `out`, or returns the German message of the first bad argument.

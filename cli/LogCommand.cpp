@@ -3,6 +3,7 @@
 #include "analysis/AnalysisSettings.h"
 #include "analysis/AnalysisTexts.h"
 #include "analysis/ChartData.h"
+#include "cli/CalendarCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/ConsoleMessages.h"
 #include "cli/DateOverrideClock.h"
@@ -19,6 +20,7 @@
 #include "core/PlanHistory.h"
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
+#include "platform/AppPaths.h"
 #include "report/ReportPrinter.h"
 #include "timelog/AtomicFile.h"
 #include "timelog/LogMerge.h"
@@ -101,6 +103,8 @@ Outcome select(DaySelection& selection, const CommandLine::Selection& s, const Q
 
 bool LogCommand::needsGui(const QStringList& arguments)
 {
+    if (CalendarCommand::needsGui(arguments))
+        return true;
     CommandLine line;
     return CommandLine::parse(arguments, line).isEmpty() && !line.help && !line.version &&
            (line.command == CommandLine::Command::Report || line.command == CommandLine::Command::Chart);
@@ -188,6 +192,8 @@ int LogCommand::balance(const CommandLine& line, const FlexBalance::Rules& rules
     out << QStringLiteral("Startsaldo: ") << FlexBalance::text(rules.startMinutes) << u'\n';
     out << QStringLiteral("Gezählte Tage: ") << result.countedDays << u'\n';
     out << QStringLiteral("Gleitzeit: ") << FlexBalance::text(result.minutes) << u'\n';
+    if (!result.unrecorded.isEmpty())
+        out << QStringLiteral("Ohne Eintrag, ") << FlexBalance::unrecordedText(result.unrecorded) << u'\n';
     out.flush();
     return kOk;
 }
@@ -198,6 +204,10 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         err << plain(message) << Qt::endl;
         return kFailed;
     };
+
+    if (CalendarCommand::handles(arguments))
+        return CalendarCommand(m_settings, m_clock, m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir)
+            .run(arguments, out, err);
 
     CommandLine line;
     const QString bad = CommandLine::parse(arguments, line);
@@ -214,7 +224,7 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         return kOk;
     }
     if (line.help) {
-        out << CommandLine::usage();
+        out << CommandLine::usage() << u'\n' << CalendarCommand::usage();
         out.flush();
         return kOk;
     }
@@ -255,6 +265,17 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
             // Another start than the settings' has no known balance before it.
             rules.from = line.from;
             rules.startMinutes = 0;
+        }
+        if (line.calendar || RuleSettings::isOn(m_settings, SettingsKeys::CalendarBalance)) {
+            // The absences lie beside the logs.
+            const QDate today = DateOverrideClock(m_clock, line.today).today();
+            const int first =
+                rules.from.isValid() ? std::min(rules.from.year(), today.year()) : today.year() - 1;
+            QStringList problems;
+            rules.calendar = CalendarTarget::read(m_settings, QFileInfo(line.file).absolutePath(), first,
+                                                  today.year(), &problems);
+            for (const QString& p : problems)
+                err << QStringLiteral("Warnung: ") << p << Qt::endl;
         }
         return balance(line, rules, out, err);
     }
@@ -333,6 +354,11 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
     rules.legalBreak = legalBreak;
     rules.flexTime = RuleSettings::isOn(m_settings, SettingsKeys::FlexTime);
     rules.plan = PlanHistory::read(m_settings);
+    if (RuleSettings::isOn(m_settings, SettingsKeys::CalendarBalance)) {
+        // The absences lie beside the log.
+        rules.calendar = CalendarTarget::read(m_settings, QFileInfo(line.file).absolutePath(),
+                                              today.year() - 2, today.year() + 1);
+    }
     const Outcome computed = Statistics::compute(table, pauseMinutes, today, stats, rules);
     if (!computed.isDone())
         return failWith(computed.message);
@@ -366,6 +392,7 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         chartRules.legalBreak = legalBreak;
         chartRules.flexTime = rules.flexTime;
         chartRules.plan = rules.plan;
+        chartRules.calendar = rules.calendar;
         const ChartData chart = ChartData::compute(table, today, chartRules);
         ChartExport::Format format = ChartExport::Format::Svg;
         ChartExport::formatOf(line.output, &format);

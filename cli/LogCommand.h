@@ -16,7 +16,11 @@ class SettingsStore;
 class LogCommand
 {
 public:
-    LogCommand(const SettingsStore& settings, const Clock& clock) : m_settings(settings), m_clock(clock) {}
+    // `dataDir`: where the absences are kept; empty: the program's data folder.
+    LogCommand(const SettingsStore& settings, const Clock& clock, const QString& dataDir = {})
+        : m_settings(settings), m_clock(clock), m_dataDir(dataDir)
+    {
+    }
 
     // The local data folder: with a shared log folder its yearly log is read too.
     void setDataDir(const QString& dataDir) { m_dataDir = dataDir; }

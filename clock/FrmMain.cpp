@@ -196,6 +196,8 @@ void FrmMain::buildMenu()
     connect(
         addAction(&m_mnuPopup, QStringLiteral("MnuErweitert"), QStringLiteral("Erweiterte Einstellungen...")),
         &QAction::triggered, this, &FrmMain::advancedSettingsRequested);
+    connect(addAction(&m_mnuPopup, QStringLiteral("MnuAbwesenheiten"), QStringLiteral("Abwesenheiten...")),
+            &QAction::triggered, this, &FrmMain::absencesRequested);
     // The flextime balance, shown only while it is kept; a line to read, not a command.
     QAction* flexTime = addAction(&m_mnuPopup, QStringLiteral("MnuGleitzeit"), QString());
     flexTime->setEnabled(false);

@@ -105,6 +105,8 @@ signals:
     void workingHoursMenuTriggered();
     // "Erweiterte Einstellungen...".
     void advancedSettingsRequested();
+    // "Abwesenheiten...".
+    void absencesRequested();
     // "Logdatei auswerten...": the current year's log.
     void analysisRequested(const QString& logFile);
     // "Skin...": the gallery of skins.

@@ -1,6 +1,7 @@
 #include "core/RuleSettings.h"
 
 #include "core/GermanCalendar.h"
+#include "core/HolidayCalendar.h"
 #include "core/SettingsStore.h"
 #include "core/WeekPlan.h"
 
@@ -147,6 +148,8 @@ QStringList check(const SettingsStore& settings)
     startBalance(settings, &warnings);
     warningMinutes(settings, &warnings);
     isOn(settings, SettingsKeys::LegalBreak, &warnings);
+    HolidayCalendar::read(settings, &warnings);
+    isOn(settings, SettingsKeys::CalendarBalance, &warnings);
     return warnings;
 }
 

@@ -69,6 +69,14 @@ inline constexpr SettingKey FlexTimeBalance{"FlexTimeBalance", T::Text, 0,
 inline constexpr SettingKey WarningMinutes{
     "WarningMinutes", T::Range, 0, "", 0, 240};                   // notice before the end; 0 = off
 inline constexpr SettingKey LegalBreak{"LegalBreak", T::Byte, 0}; // at least the legal break
+// Public holidays, absences and the calendar's balance; empty or 0, nothing changes.
+inline constexpr SettingKey Bundesland{"Bundesland", T::Text, 0, ""}; // "BY"; empty = no holidays
+// Municipal holidays taken as holidays: "mariae-himmelfahrt,fronleichnam,friedensfest".
+inline constexpr SettingKey MunicipalHolidays{"MunicipalHolidays", T::Text, 0, ""};
+inline constexpr SettingKey ExtraHolidays{"ExtraHolidays", T::Text, 0, ""};        // "dd.MM.yyyy=Name;..."
+inline constexpr SettingKey RemovedHolidays{"RemovedHolidays", T::Text, 0, ""};    // "dd.MM.yyyy;..."
+inline constexpr SettingKey VacationDays{"VacationDays", T::Range, 0, "", 0, 366}; // per year
+inline constexpr SettingKey CalendarBalance{"CalendarBalance", T::Byte, 0};        // "Soll nach Kalender"
 
 // The log
 inline constexpr SettingKey LogMode{"LogMode", T::Byte, 0};

@@ -6,6 +6,7 @@
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "core/WeekPlan.h"
+#include "dialogs/CalendarSettingsBox.h"
 #include "platform/AppPaths.h"
 #include "platform/gui/Launcher.h"
 #include "timelog/DayRecord.h"
@@ -35,7 +36,8 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
       m_checkFlexTime(new QCheckBox(QStringLiteral("Gleitzeitkonto führen"))), m_dateFlexStart(new QDateEdit),
       m_textFlexBalance(new QLineEdit), m_spinWarning(new QSpinBox),
       m_checkLegalBreak(new QCheckBox(QStringLiteral("Gesetzliche Mindestpause berücksichtigen (ArbZG §4)"))),
-      m_textUpdateServer(new QLineEdit), m_textUpdateKey(new QLineEdit), m_textLogFolder(new QLineEdit),
+      m_textUpdateServer(new QLineEdit), m_textUpdateKey(new QLineEdit),
+      m_calendar(new CalendarSettingsBox(settings)), m_textLogFolder(new QLineEdit),
       m_textComputerName(new QLineEdit), m_dataDir(AppPaths::dataDir())
 {
     setObjectName(QStringLiteral("FrmErweitert"));
@@ -167,6 +169,7 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     layout->addWidget(flex);
     layout->addWidget(warning);
     layout->addWidget(m_checkLegalBreak);
+    layout->addWidget(m_calendar);
     layout->addWidget(update);
     layout->addWidget(shared);
     layout->addWidget(hint);
@@ -228,6 +231,13 @@ void FrmErweitert::accept()
         return;
     }
 
+    QString calendarMessage;
+    if (QWidget* bad = m_calendar->check(&calendarMessage)) {
+        QMessageBox::warning(this, QStringLiteral("Kalotrix"), calendarMessage);
+        bad->setFocus();
+        return;
+    }
+
     const QString server = m_textUpdateServer->text().trimmed();
     if (!isServerAddress(server)) {
         QMessageBox::warning(this, QStringLiteral("Kalotrix"),
@@ -260,6 +270,7 @@ void FrmErweitert::accept()
     m_settings.SaveSwitch(SettingsKeys::LegalBreak, m_checkLegalBreak->isChecked());
     m_settings.Save(SettingsKeys::UpdateServer, server);
     m_settings.Save(SettingsKeys::UpdatePublicKey, key);
+    m_calendar->save(m_settings);
     emit saved();
     QDialog::accept();
 }

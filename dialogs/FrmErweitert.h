@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+class CalendarSettingsBox;
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
@@ -34,6 +35,7 @@ public:
     QCheckBox* legalBreakBox() const { return m_checkLegalBreak; }
     QLineEdit* updateServerField() const { return m_textUpdateServer; }
     QLineEdit* updateKeyField() const { return m_textUpdateKey; }
+    CalendarSettingsBox* calendarBox() const { return m_calendar; }
     QLineEdit* logFolderField() const { return m_textLogFolder; }
     QLineEdit* computerNameField() const { return m_textComputerName; }
 
@@ -73,6 +75,7 @@ private:
     QCheckBox* m_checkLegalBreak;
     QLineEdit* m_textUpdateServer;
     QLineEdit* m_textUpdateKey;
+    CalendarSettingsBox* m_calendar;
     QLineEdit* m_textLogFolder;
     QLineEdit* m_textComputerName;
     QString m_dataDir;

@@ -148,6 +148,21 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
     }
 }
 
+bool IniDocument::removeSection(const QString& section)
+{
+    bool removed = false;
+    for (int i = int(m_sections.size()) - 1; i >= 0; --i) {
+        const Section& s = m_sections.at(i);
+        if (fold(s.name) != fold(section))
+            continue;
+        m_lines.remove(s.headerLine, s.endLine - s.headerLine);
+        removed = true;
+    }
+    if (removed)
+        parse();
+    return removed;
+}
+
 QStringList IniDocument::sectionNames() const
 {
     QStringList names;

@@ -30,6 +30,9 @@ public:
     bool contains(const QString& section, const QString& key) const;
     void setValue(const QString& section, const QString& key, const QString& value);
 
+    // Removes every section of that name with its lines; false when there is none.
+    bool removeSection(const QString& section);
+
     QStringList sectionNames() const;
     // The keys of the first section of that name, in file order.
     QStringList keys(const QString& section) const;

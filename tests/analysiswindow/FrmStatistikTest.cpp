@@ -844,6 +844,8 @@ TEST_F(FrmStatistikTest, PopUpMenuHasEveryEntryInOrderAndOnlyOverLines)
                                     "Als PDF speichern...",
                                     "Speichern...",
                                     "Diagramm...",
+                                    "Abwesenheiten...",
+                                    "Monatsübersicht...",
                                     "Bearbeiten",
                                     "Aktualisieren",
                                     "-",

@@ -135,6 +135,7 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
                                   "MnuWecker",
                                   "MnuArbeitszeit",
                                   "MnuErweitert",
+                                  "MnuAbwesenheiten",
                                   "MnuGleitzeit",
                                   "MnuAutomatic",
                                   "MnuOnTop",

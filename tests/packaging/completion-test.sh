@@ -42,4 +42,10 @@ expect "balance" kalotrix-log ba
 expect "--legal-break" kalotrix-log stats kalotrix.2026 --le
 expect "--from" kalotrix-log balance kalotrix.2026 --fr
 expect "" kalotrix-log balance kalotrix.2026 --from ""
+expect "holidays" kalotrix-log ho
+expect "BW BY BE BB" kalotrix-log holidays 2026 --state B
+expect "--with-municipal" kalotrix-log holidays 2026 --w
+expect "add" kalotrix-log absence a
+expect "gleittag" kalotrix-log absence add 24.12.2026 --kind g
+expect "--calendar" kalotrix-log balance kalotrix.2026 --cal
 exit $failed

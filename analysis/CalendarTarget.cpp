@@ -1,0 +1,54 @@
+#include "analysis/CalendarTarget.h"
+
+#include "core/SettingsStore.h"
+#include "timelog/DayAbsenceFile.h"
+
+CalendarTarget CalendarTarget::read(const SettingsStore& settings, const QString& dataDir, int firstYear,
+                                    int lastYear, QStringList* problems)
+{
+    const DayAbsenceFile::Loaded absences = DayAbsenceFile::readYears(dataDir, firstYear, lastYear);
+    if (problems)
+        *problems += absences.problems;
+    return CalendarTarget(PlanHistory::read(settings), settings.read(SettingsKeys::Pause),
+                          HolidayCalendar::read(settings), absences.days);
+}
+
+CalendarTarget::Day CalendarTarget::day(const QDate& date) const
+{
+    Day d;
+    d.planMinutes = m_plan.targetMinutes(date, m_pauseMinutes);
+    d.holiday = m_holidays.nameOf(date);
+    const auto found = m_absences.constFind(date);
+    if (found != m_absences.constEnd())
+        d.absence = *found;
+    if (!d.holiday.isEmpty())
+        d.targetMinutes = 0;
+    else if (!d.absence || d.absence->kind == DayAbsence::Kind::Gleittag)
+        d.targetMinutes = d.planMinutes;
+    else
+        d.targetMinutes = d.absence->half ? d.planMinutes / 2 : 0;
+    return d;
+}
+
+int CalendarTarget::vacationHalfDays(int year) const
+{
+    int halves = 0;
+    for (auto it = m_absences.lowerBound(QDate(year, 1, 1));
+         it != m_absences.constEnd() && it.key().year() == year; ++it) {
+        if (it->kind != DayAbsence::Kind::Urlaub)
+            continue;
+        if (m_plan.targetMinutes(it.key(), m_pauseMinutes) <= 0 || m_holidays.isHoliday(it.key()))
+            continue;
+        halves += it->half ? 1 : 2;
+    }
+    return halves;
+}
+
+QString CalendarTarget::daysText(int halfDays)
+{
+    const QString whole = QString::number(halfDays / 2);
+    if (halfDays % 2 == 0)
+        return whole;
+    return (halfDays < 0 && halfDays / 2 == 0 ? QStringLiteral("-") : QString()) + whole +
+           QStringLiteral(",5");
+}

@@ -1,0 +1,224 @@
+#include "analysis/MonthSheet.h"
+
+#include "analysis/AnalysisTexts.h"
+#include "analysis/DayTable.h"
+#include "analysis/LogReader.h"
+#include "analysis/Windows1252.h"
+#include "core/Clock.h"
+#include "core/GermanCalendar.h"
+#include "core/LegalBreak.h"
+#include "core/RuleSettings.h"
+#include "core/SettingsStore.h"
+#include "timelog/DayRecord.h"
+
+#include <QIODevice>
+#include <QMap>
+
+namespace {
+
+constexpr int kMaxWorkMinutes = 10 * 60;
+constexpr int kMinRestMinutes = 11 * 60;
+
+// The balance as it stood at the start of a day: a clock that stops there.
+class DayStartClock : public Clock
+{
+public:
+    explicit DayStartClock(const QDate& date) : m_date(date) {}
+    QDateTime now() const override { return QDateTime(m_date, QTime(0, 0)); }
+
+private:
+    QDate m_date;
+};
+
+} // namespace
+
+MonthSheet::Rules MonthSheet::read(const SettingsStore& settings, const QString& folder, int year,
+                                   QStringList* warnings)
+{
+    Rules rules;
+    rules.balance = FlexBalance::read(settings);
+    const int firstYear = rules.balance.from.isValid() ? std::min(rules.balance.from.year(), year) : year - 1;
+    rules.balance.calendar = CalendarTarget::read(settings, folder, firstYear, year, warnings);
+    rules.vacationDays = settings.read(SettingsKeys::VacationDays);
+    return rules;
+}
+
+MonthSheet MonthSheet::compute(const QStringList& files, int year, int month, const Rules& rules,
+                               const Clock& clock)
+{
+    QList<QList<SharedLogFolder::Source>> records;
+    for (const QString& file : files)
+        records.append({SharedLogFolder::sourceOf(file)});
+    return compute(records, year, month, rules, clock);
+}
+
+MonthSheet MonthSheet::compute(const QList<QList<SharedLogFolder::Source>>& records, int year, int month,
+                               const Rules& rules, const Clock& clock)
+{
+    MonthSheet sheet;
+    sheet.year = year;
+    sheet.month = month;
+    sheet.vacationDays = rules.vacationDays;
+    const QDate first(year, month, 1);
+    const QDate today = clock.today();
+    const CalendarTarget calendar = rules.balance.calendar.value_or(CalendarTarget());
+
+    QMap<QDate, DayRecord> logged;
+    for (const QList<SharedLogFolder::Source>& record : records) {
+        if (record.isEmpty())
+            continue;
+        const QString file = record.first().path;
+        DayTable table;
+        const LoadResult loaded = LogReader(clock).LoadMerged(record, file, false, table);
+        if (loaded.status != LoadResult::Status::Loaded && loaded.status != LoadResult::Status::NoData) {
+            sheet.problems.append(file + QStringLiteral(": ") +
+                                  (loaded.message.isEmpty()
+                                       ? QStringLiteral("Die Datei lässt sich nicht lesen.")
+                                       : loaded.message));
+            continue;
+        }
+        for (int i = 0; i < table.count(); ++i) {
+            const DayRecord& day = table.day(i);
+            if (day.date.isValid() && !logged.contains(day.date))
+                logged.insert(day.date, day);
+        }
+    }
+
+    FlexBalance::Rules carryRules = rules.balance;
+    const FlexBalance::Result carry = FlexBalance::compute(records, carryRules, DayStartClock(first));
+    sheet.carriedIn = carry.minutes;
+
+    for (QDate date = first; date.month() == month; date = date.addDays(1)) {
+        const CalendarTarget::Day target = calendar.day(date);
+        Row row;
+        row.date = date;
+        row.targetMinutes = target.targetMinutes;
+        if (!target.holiday.isEmpty())
+            row.remarks.append(target.holiday);
+        if (target.absence)
+            row.remarks.append(target.absence->text());
+        if (date.dayOfWeek() >= 6 && target.holiday.isEmpty())
+            row.remarks.append(QStringLiteral("Wochenende"));
+        const bool finished = date < today;
+        const auto found = logged.constFind(date);
+        if (found == logged.constEnd()) {
+            if (finished && target.expectsWork())
+                row.remarks.append(QStringLiteral("nicht erfasst"));
+            if (finished)
+                row.balance = -qint64(target.targetMinutes);
+        } else {
+            const DayRecord& day = *found;
+            const int presence = day.worked.minutesOfDay();
+            row.begin = day.begin.text();
+            row.end = day.end.text();
+            if (presence < 0) {
+                row.remarks.append(QStringLiteral("fehlerhafter Eintrag"));
+            } else {
+                const int net =
+                    std::max(0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes,
+                                                                day.noBreak, rules.balance.legalBreak));
+                row.pause = GermanCalendar::formatMinutes(presence - net);
+                row.worked = GermanCalendar::formatMinutes(net);
+                if (finished)
+                    row.balance = qint64(net) - target.targetMinutes;
+                if (finished)
+                    sheet.workedMinutes += net;
+                if (net > kMaxWorkMinutes)
+                    row.remarks.append(QStringLiteral("mehr als 10 Std."));
+            }
+            const auto previous = logged.constFind(date.addDays(-1));
+            if (previous != logged.constEnd() && previous->end.minutesOfDay() >= 0 &&
+                day.begin.minutesOfDay() >= 0 &&
+                24 * 60 - previous->end.minutesOfDay() + day.begin.minutesOfDay() < kMinRestMinutes)
+                row.remarks.append(QStringLiteral("Ruhezeit unter 11 Std."));
+            if (date.dayOfWeek() == 7)
+                row.remarks.append(QStringLiteral("Sonntagsarbeit"));
+            if (!target.holiday.isEmpty())
+                row.remarks.append(QStringLiteral("Feiertagsarbeit"));
+        }
+        if (finished)
+            sheet.targetMinutes += target.targetMinutes;
+        if (row.balance)
+            sheet.balanceMinutes += *row.balance;
+        sheet.rows.append(row);
+    }
+    sheet.carriedOut = sheet.carriedIn + sheet.balanceMinutes;
+    for (auto it = calendar.absences().constBegin(); it != calendar.absences().constEnd(); ++it) {
+        if (it.key().year() == year && it.key().month() <= month && it->kind == DayAbsence::Kind::Urlaub &&
+            calendar.day(it.key()).planMinutes > 0 && calendar.day(it.key()).holiday.isEmpty())
+            sheet.vacationHalfDays += it->half ? 1 : 2;
+    }
+    sheet.problems += carry.failedFiles;
+    return sheet;
+}
+
+QString MonthSheet::title() const
+{
+    return GermanCalendar::monthName(month) + u' ' + QString::number(year);
+}
+
+QList<QPair<QString, QString>> MonthSheet::totals() const
+{
+    QList<QPair<QString, QString>> lines = {
+        {QStringLiteral("Soll des Monats"), GermanCalendar::formatMinutes(targetMinutes)},
+        {QStringLiteral("Ist des Monats"), GermanCalendar::formatMinutes(workedMinutes)},
+        {QStringLiteral("Saldo des Monats"), FlexBalance::text(balanceMinutes)},
+        {QStringLiteral("Übertrag aus dem Vormonat"), FlexBalance::text(carriedIn)},
+        {QStringLiteral("Übertrag in den Folgemonat"), FlexBalance::text(carriedOut)},
+        {QStringLiteral("Urlaub genommen %1").arg(year),
+         CalendarTarget::daysText(vacationHalfDays) + QStringLiteral(" Tage")},
+    };
+    if (vacationDays > 0)
+        lines.append(
+            {QStringLiteral("Urlaub übrig %1").arg(year),
+             CalendarTarget::daysText(vacationDays * 2 - vacationHalfDays) + QStringLiteral(" Tage")});
+    return lines;
+}
+
+QString MonthSheet::csvText(QChar separator, const QDateTime& now) const
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString sep(separator);
+    // A remark or a holiday's name never splits a field.
+    const auto field = [&](QString text) { return text.replace(separator, u' '); };
+    QString out = QStringLiteral("Kalotrix Monatsübersicht ") + title() + QStringLiteral(" (") +
+                  GermanCalendar::formatDate(now.date()) + u' ' + GermanCalendar::formatTime(now.time()) +
+                  u')' + crlf;
+    out += u' ' + crlf;
+    out += QStringList{QStringLiteral("Wochentag"), QStringLiteral("Datum"), QStringLiteral("Beginn"),
+                       QStringLiteral("Ende"),      QStringLiteral("Pause"), QStringLiteral("Ist"),
+                       QStringLiteral("Soll"),      QStringLiteral("Saldo"), QStringLiteral("Bemerkung")}
+               .join(sep) +
+           crlf;
+    for (const Row& row : rows) {
+        out += QStringList{GermanCalendar::weekdayShort(row.date.dayOfWeek()),
+                           GermanCalendar::formatDate(row.date),
+                           row.begin,
+                           row.end,
+                           row.pause,
+                           row.worked,
+                           GermanCalendar::formatMinutes(row.targetMinutes),
+                           row.balance ? FlexBalance::text(*row.balance) : QString(),
+                           field(row.remarks.join(QStringLiteral(" / ")))}
+                   .join(sep) +
+               crlf;
+    }
+    out += crlf;
+    for (const auto& line : totals())
+        out += line.first + sep + line.second + crlf;
+    out += crlf;
+    out += QStringLiteral("Mitarbeiter") + sep + QStringLiteral("Datum") + sep +
+           QStringLiteral("Unterschrift") + crlf;
+    out += QStringLiteral("Vorgesetzter") + sep + QStringLiteral("Datum") + sep +
+           QStringLiteral("Unterschrift") + crlf;
+    return out;
+}
+
+Outcome MonthSheet::writeCsv(QIODevice& device, QChar separator, const QDateTime& now) const
+{
+    const QByteArray bytes = Windows1252::encode(csvText(separator, now));
+    if (device.write(bytes) != bytes.size())
+        return Outcome::failed(
+            AnalysisTexts::commandError(QStringLiteral("Die CSV-Datei konnte nicht geschrieben werden")));
+    return Outcome::done();
+}

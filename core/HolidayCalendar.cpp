@@ -1,0 +1,132 @@
+#include "core/HolidayCalendar.h"
+
+#include "core/GermanCalendar.h"
+#include "core/SettingsStore.h"
+
+#include <algorithm>
+
+namespace {
+
+void warn(QStringList* warnings, const SettingKey& key, const QString& value, const QString& fallback)
+{
+    if (warnings)
+        warnings->append(QStringLiteral("Die Einstellung %1=%2 ist nicht lesbar; es gilt die Vorgabe (%3).")
+                             .arg(key.key(), value, fallback));
+}
+
+QDate dateOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    const QDate date = GermanCalendar::parseDate(t);
+    return date.isValid() ? date : QDate::fromString(t, Qt::ISODate);
+}
+
+} // namespace
+
+HolidayCalendar HolidayCalendar::read(const SettingsStore& settings, QStringList* warnings)
+{
+    HolidayCalendar calendar;
+    const QString state = settings.Get(SettingsKeys::Bundesland).trimmed().toUpper();
+    if (PublicHolidays::isState(state))
+        calendar.m_state = state;
+    else if (!state.isEmpty())
+        warn(warnings, SettingsKeys::Bundesland, state, QStringLiteral("keine Feiertage"));
+    QStringList bad;
+    calendar.m_municipal =
+        PublicHolidays::parseMunicipal(settings.Get(SettingsKeys::MunicipalHolidays), &bad);
+    if (!bad.isEmpty())
+        warn(warnings, SettingsKeys::MunicipalHolidays, bad.join(u','), QStringLiteral("ohne sie"));
+    bad.clear();
+    calendar.m_added = parseAdded(settings.Get(SettingsKeys::ExtraHolidays), &bad);
+    if (!bad.isEmpty())
+        warn(warnings, SettingsKeys::ExtraHolidays, bad.join(u';'), QStringLiteral("ohne sie"));
+    bad.clear();
+    calendar.m_removed = parseRemoved(settings.Get(SettingsKeys::RemovedHolidays), &bad);
+    if (!bad.isEmpty())
+        warn(warnings, SettingsKeys::RemovedHolidays, bad.join(u';'), QStringLiteral("ohne sie"));
+    return calendar;
+}
+
+QList<PublicHolidays::Holiday> HolidayCalendar::holidays(int year) const
+{
+    const auto cached = m_years.constFind(year);
+    if (cached != m_years.constEnd())
+        return *cached;
+    QList<PublicHolidays::Holiday> list;
+    for (const PublicHolidays::Holiday& h : PublicHolidays::of(year, m_state, m_municipal)) {
+        if (!m_removed.contains(h.date) && !m_added.contains(h.date))
+            list.append(h);
+    }
+    for (auto it = m_added.constBegin(); it != m_added.constEnd(); ++it) {
+        if (it.key().year() == year && !m_removed.contains(it.key()))
+            list.append({it.key(), it.value(), false});
+    }
+    std::stable_sort(
+        list.begin(), list.end(),
+        [](const PublicHolidays::Holiday& a, const PublicHolidays::Holiday& b) { return a.date < b.date; });
+    m_years.insert(year, list);
+    return list;
+}
+
+QString HolidayCalendar::nameOf(const QDate& date) const
+{
+    if (!date.isValid() || isEmpty())
+        return {};
+    for (const PublicHolidays::Holiday& h : holidays(date.year())) {
+        if (h.date == date)
+            return h.name;
+    }
+    return {};
+}
+
+QMap<QDate, QString> HolidayCalendar::parseAdded(const QString& text, QStringList* bad)
+{
+    QMap<QDate, QString> days;
+    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
+        if (part.trimmed().isEmpty())
+            continue;
+        const qsizetype eq = part.indexOf(u'=');
+        const QDate date = dateOf(eq < 0 ? part : part.left(eq));
+        QString name = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
+        if (!date.isValid()) {
+            if (bad)
+                bad->append(part.trimmed());
+            continue;
+        }
+        days.insert(date, name.isEmpty() ? QStringLiteral("Betrieblicher Feiertag") : name);
+    }
+    return days;
+}
+
+QSet<QDate> HolidayCalendar::parseRemoved(const QString& text, QStringList* bad)
+{
+    QSet<QDate> days;
+    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
+        if (part.trimmed().isEmpty())
+            continue;
+        const QDate date = dateOf(part);
+        if (date.isValid())
+            days.insert(date);
+        else if (bad)
+            bad->append(part.trimmed());
+    }
+    return days;
+}
+
+QString HolidayCalendar::addedText(const QMap<QDate, QString>& days)
+{
+    QStringList parts;
+    for (auto it = days.constBegin(); it != days.constEnd(); ++it)
+        parts.append(GermanCalendar::formatDate(it.key()) + u'=' + it.value());
+    return parts.join(u';');
+}
+
+QString HolidayCalendar::removedText(const QSet<QDate>& days)
+{
+    QList<QDate> sorted(days.begin(), days.end());
+    std::sort(sorted.begin(), sorted.end());
+    QStringList parts;
+    for (const QDate& d : sorted)
+        parts.append(GermanCalendar::formatDate(d));
+    return parts.join(u';');
+}
