@@ -110,10 +110,15 @@ bool LogCommand::needsGui(const QStringList& arguments)
            (line.command == CommandLine::Command::Report || line.command == CommandLine::Command::Chart);
 }
 
+SharedLogFolder LogCommand::sharedFolder() const
+{
+    return SharedLogFolder::fromSettings(m_settings, m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir);
+}
+
 QList<SharedLogFolder::Source> LogCommand::sources(const QStringList& files) const
 {
     if (files.size() == 1)
-        return SharedLogFolder::fromSettings(m_settings, m_dataDir).expand(files.first());
+        return sharedFolder().expand(files.first());
     QList<SharedLogFolder::Source> named;
     for (const QString& file : files)
         named.append(SharedLogFolder::sourceOf(file));
@@ -167,7 +172,7 @@ int LogCommand::balance(const CommandLine& line, const FlexBalance::Rules& rules
             return kFailed;
         }
     }
-    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_settings, m_dataDir);
+    const SharedLogFolder shared = sharedFolder();
     QList<QList<SharedLogFolder::Source>> records;
     for (const QString& file : line.files)
         records.append(shared.expand(file));
@@ -332,8 +337,7 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         if (!outcome.isDone())
             return failWith(outcome.message);
         if (line.command == CommandLine::Command::Repair) {
-            const Outcome saved = WorkTimeCheck::save(line.output, checked.CorrectedLog,
-                                                      SharedLogFolder::fromSettings(m_settings, m_dataDir));
+            const Outcome saved = WorkTimeCheck::save(line.output, checked.CorrectedLog, sharedFolder());
             return saved.isDone() ? kOk : failWith(saved.message);
         }
         if (checked.errorCount == 0) {

@@ -22,9 +22,6 @@ public:
     {
     }
 
-    // The local data folder: with a shared log folder its yearly log is read too.
-    void setDataDir(const QString& dataDir) { m_dataDir = dataDir; }
-
     int run(const QStringList& arguments, QTextStream& out, QTextStream& err) const;
     // Whether the arguments ask for the report, which needs a QGuiApplication.
     static bool needsGui(const QStringList& arguments);
@@ -37,6 +34,8 @@ private:
     // computer's of its year, several files are taken as named.
     QList<SharedLogFolder::Source> sources(const QStringList& files) const;
     int merge(const CommandLine& line, const QList<SharedLogFolder::Source>& records, QTextStream& err) const;
+    // The shared log folder as the settings name it, with the local data folder.
+    SharedLogFolder sharedFolder() const;
 
     const SettingsStore& m_settings;
     const Clock& m_clock;

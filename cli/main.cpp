@@ -1,7 +1,6 @@
 #include "cli/LogCommand.h"
 #include "core/QSettingsStore.h"
 #include "core/SystemClock.h"
-#include "platform/AppPaths.h"
 
 #include <memory>
 #include <QCoreApplication>
@@ -51,9 +50,7 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     const QSettingsStore settings;
     const SystemClock clock;
-    LogCommand command(settings, clock);
-    command.setDataDir(AppPaths::dataDir());
-    const int status = command.run(arguments, out, err);
+    const int status = LogCommand(settings, clock).run(arguments, out, err);
     out.flush();
     err.flush();
     return status;
