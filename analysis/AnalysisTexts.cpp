@@ -126,4 +126,12 @@ QString notATimeOfDay(const QString& what, const QString& value, const QString& 
     return QStringLiteral("%1 '%2' vom %3 ist keine gültige Uhrzeit").arg(what, value, dateText);
 }
 
+QString conflictCopiesNotice(const QStringList& names)
+{
+    return QStringLiteral("Im Logordner liegen Konfliktkopien eines Synchronisationsdienstes. Sie wurden mit "
+                          "den übrigen Logdateien zusammengeführt, es geht kein Tag verloren:\r\n\r\n") +
+           names.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n\r\nPrüfen Sie die Tage; danach können die Kopien gelöscht werden.");
+}
+
 } // namespace AnalysisTexts

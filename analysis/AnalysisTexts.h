@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The messages of the log analysis, shared by the window and kalotrix-log.
 // Multi-line texts use CR LF as the message boxes get them.
@@ -34,6 +35,10 @@ QString printQuestion(const QString& path);
 QString commandError(const QString& description);
 // The description of a time that is no time of day.
 QString notATimeOfDay(const QString& what, const QString& value, const QString& dateText);
+
+// The sync services' conflict copies that reading merged, named so that none
+// is lost unnoticed.
+QString conflictCopiesNotice(const QStringList& names);
 
 // The last `n` characters of a path: the last four are the year of a yearly log.
 QString tail(const QString& path, int n);

@@ -59,6 +59,15 @@ QString FlexBalance::unrecordedText(const QList<QDate>& days)
 
 FlexBalance::Result FlexBalance::compute(const QStringList& files, const Rules& rules, const Clock& clock)
 {
+    QList<QList<SharedLogFolder::Source>> records;
+    for (const QString& file : files)
+        records.append({SharedLogFolder::sourceOf(file)});
+    return compute(records, rules, clock);
+}
+
+FlexBalance::Result FlexBalance::compute(const QList<QList<SharedLogFolder::Source>>& records,
+                                         const Rules& rules, const Clock& clock)
+{
     Result result;
     result.minutes = rules.startMinutes;
     const QDate today = clock.today();
@@ -76,9 +85,12 @@ FlexBalance::Result FlexBalance::compute(const QStringList& files, const Rules& 
         }
         faulty.append({date, name});
     };
-    for (const QString& file : files) {
+    for (const QList<SharedLogFolder::Source>& record : records) {
+        if (record.isEmpty())
+            continue;
+        const QString file = record.first().path;
         DayTable table;
-        const LoadResult loaded = LogReader(clock).LoadData(file, false, table);
+        const LoadResult loaded = LogReader(clock).LoadMerged(record, file, false, table);
         if (loaded.status == LoadResult::Status::NotFound ||
             loaded.status == LoadResult::Status::Unreadable || loaded.status == LoadResult::Status::Failed) {
             const QString reason = loaded.status == LoadResult::Status::Failed
@@ -150,7 +162,10 @@ QString FlexBalance::clockLine(const SettingsStore& settings, const Clock& clock
     if (!RuleSettings::isOn(settings, SettingsKeys::FlexTime))
         return {};
     const Rules rules = read(settings, dataDir, clock.today());
-    const Result result = compute(yearFiles(dataDir, rules.from, clock.today()), rules, clock);
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(settings, dataDir);
+    const Result result = shared.isOn()
+                              ? compute(shared.yearRecords(rules.from, clock.today()), rules, clock)
+                              : compute(yearFiles(dataDir, rules.from, clock.today()), rules, clock);
     QString line = QStringLiteral("Gleitzeit: ") + text(result.minutes);
     const qsizetype left = result.faultyDays.size() + result.failedFiles.size();
     if (left == 1)

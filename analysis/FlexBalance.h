@@ -2,6 +2,7 @@
 
 #include "analysis/CalendarTarget.h"
 #include "core/PlanHistory.h"
+#include "timelog/SharedLogFolder.h"
 
 #include <optional>
 #include <QDate>
@@ -49,6 +50,9 @@ public:
     static qint64 dayMinutes(const DayRecord& day, const Rules& rules);
     // Reads the yearly files; days from `today` on are not finished and do not count.
     static Result compute(const QStringList& files, const Rules& rules, const Clock& clock);
+    // The same where each record (a year of a shared log folder) is several files merged.
+    static Result compute(const QList<QList<SharedLogFolder::Source>>& records, const Rules& rules,
+                          const Clock& clock);
     // The yearly log files "kalotrix.YYYY" in `dataDir` from the start's year to today's.
     static QStringList yearFiles(const QString& dataDir, const QDate& from, const QDate& today);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <QString>
+#include <QStringList>
 
 // What reading a log file found, for the window's messages, caption and menu.
 struct LoadResult
@@ -34,6 +35,8 @@ struct LoadResult
     bool lastWeekEnabled = false; // "Letzte Arbeitswoche"
     bool checkEnabled = false;    // "Arbeitszeiten prüfen"
     QString caption;
+    // The sync services' conflict copies that were merged (file names).
+    QStringList conflictCopies;
 
     bool loaded() const { return status == Status::Loaded; }
 };

@@ -8,9 +8,11 @@
 #include "core/SettingsStore.h"
 #include "timelog/DayRecord.h"
 #include "timelog/LogKeys.h"
+#include "timelog/LogMerge.h"
 
 #include <limits>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -87,6 +89,43 @@ LoadResult LogReader::LoadData(const QString& path, bool alternativeMethod, DayT
         return r;
     }
     return read(bytes, path, alternativeMethod, table, progress);
+}
+
+LoadResult LogReader::LoadMerged(const QList<SharedLogFolder::Source>& sources, const QString& path,
+                                 bool alternativeMethod, DayTable& table, AnalysisProgress& progress) const
+{
+    QStringList copies;
+    for (const SharedLogFolder::Source& s : sources) {
+        if (s.conflictCopy)
+            copies.append(QFileInfo(s.path).fileName());
+    }
+    if (sources.size() <= 1) {
+        LoadResult r =
+            LoadData(sources.isEmpty() ? path : sources.first().path, alternativeMethod, table, progress);
+        r.conflictCopies = copies;
+        return r;
+    }
+    QList<LogMerge::Source> merged;
+    for (const SharedLogFolder::Source& s : sources) {
+        QFile file(s.path);
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+            LoadResult r;
+            r.AlternativeMethod = alternativeMethod;
+            r.checkEnabled = !alternativeMethod;
+            r.caption = AnalysisTexts::windowCaption(path);
+            r.status = file.exists() ? LoadResult::Status::Unreadable : LoadResult::Status::NotFound;
+            r.message = file.exists() ? AnalysisTexts::fileUnreadable(s.path)
+                                      : AnalysisTexts::fileNotFoundQuestion(s.path);
+            return r;
+        }
+        merged.append({s.computer, bytes});
+    }
+    LoadResult r = read(LogMerge::merge(merged).bytes, path, alternativeMethod, table, progress);
+    r.conflictCopies = copies;
+    return r;
 }
 
 LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool alternativeMethod,

@@ -3,6 +3,7 @@
 #include "analysis/AnalysisProgress.h"
 #include "analysis/DayTable.h"
 #include "analysis/LoadResult.h"
+#include "timelog/SharedLogFolder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,12 @@ public:
     // The table is replaced only when the result is Loaded.
     LoadResult LoadData(const QString& path, bool alternativeMethod, DayTable& table,
                         AnalysisProgress& progress = AnalysisProgress::none()) const;
+    // Several records of one year (computers sharing a log folder, files named
+    // together) merged into one log first; `path` names it in messages and the
+    // caption. One source reads as LoadData reads it.
+    LoadResult LoadMerged(const QList<SharedLogFolder::Source>& sources, const QString& path,
+                          bool alternativeMethod, DayTable& table,
+                          AnalysisProgress& progress = AnalysisProgress::none()) const;
     // The same on the file's bytes; `path` names it in messages and the caption.
     LoadResult read(const QByteArray& bytes, const QString& path, bool alternativeMethod, DayTable& table,
                     AnalysisProgress& progress = AnalysisProgress::none()) const;

@@ -46,6 +46,15 @@ MonthSheet::Rules MonthSheet::read(const SettingsStore& settings, const QString&
 MonthSheet MonthSheet::compute(const QStringList& files, int year, int month, const Rules& rules,
                                const Clock& clock)
 {
+    QList<QList<SharedLogFolder::Source>> records;
+    for (const QString& file : files)
+        records.append({SharedLogFolder::sourceOf(file)});
+    return compute(records, year, month, rules, clock);
+}
+
+MonthSheet MonthSheet::compute(const QList<QList<SharedLogFolder::Source>>& records, int year, int month,
+                               const Rules& rules, const Clock& clock)
+{
     MonthSheet sheet;
     sheet.year = year;
     sheet.month = month;
@@ -55,9 +64,12 @@ MonthSheet MonthSheet::compute(const QStringList& files, int year, int month, co
     const CalendarTarget calendar = rules.balance.calendar.value_or(CalendarTarget());
 
     QMap<QDate, DayRecord> logged;
-    for (const QString& file : files) {
+    for (const QList<SharedLogFolder::Source>& record : records) {
+        if (record.isEmpty())
+            continue;
+        const QString file = record.first().path;
         DayTable table;
-        const LoadResult loaded = LogReader(clock).LoadData(file, false, table);
+        const LoadResult loaded = LogReader(clock).LoadMerged(record, file, false, table);
         if (loaded.status != LoadResult::Status::Loaded && loaded.status != LoadResult::Status::NoData) {
             sheet.problems.append(file + QStringLiteral(": ") +
                                   (loaded.message.isEmpty()
@@ -73,7 +85,7 @@ MonthSheet MonthSheet::compute(const QStringList& files, int year, int month, co
     }
 
     FlexBalance::Rules carryRules = rules.balance;
-    const FlexBalance::Result carry = FlexBalance::compute(files, carryRules, DayStartClock(first));
+    const FlexBalance::Result carry = FlexBalance::compute(records, carryRules, DayStartClock(first));
     sheet.carriedIn = carry.minutes;
 
     for (QDate date = first; date.month() == month; date = date.addDays(1)) {

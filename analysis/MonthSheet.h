@@ -58,6 +58,9 @@ public:
     // Reads the yearly logs `files`; `rules.balance.calendar` must be set.
     static MonthSheet compute(const QStringList& files, int year, int month, const Rules& rules,
                               const Clock& clock);
+    // The same where each record (a year of a shared log folder) is several files merged.
+    static MonthSheet compute(const QList<QList<SharedLogFolder::Source>>& records, int year, int month,
+                              const Rules& rules, const Clock& clock);
 
     // "Dezember 2026"
     QString title() const;

@@ -6,6 +6,7 @@
 #include "core/GermanCalendar.h"
 #include "timelog/IniDocument.h"
 #include "timelog/IniFile.h"
+#include "timelog/SharedLogFolder.h"
 
 namespace {
 
@@ -83,9 +84,18 @@ QByteArray WorkTimeCheck::fileContent(const QByteArray& CorrectedLog)
 
 Outcome WorkTimeCheck::save(const QString& path, const QByteArray& CorrectedLog)
 {
+    return save(path, CorrectedLog, SharedLogFolder());
+}
+
+Outcome WorkTimeCheck::save(const QString& path, const QByteArray& CorrectedLog,
+                            const SharedLogFolder& shared)
+{
     const QString failed =
         QStringLiteral("Die Datei '") + path + QStringLiteral("' konnte nicht gespeichert werden");
-    switch (IniFile::replaceLocked(path, fileContent(CorrectedLog))) {
+    const std::optional<IniFile::Places> places = shared.placesFor(path);
+    const IniFile::Update written = places ? IniFile::replaceLocked(path, fileContent(CorrectedLog), *places)
+                                           : IniFile::replaceLocked(path, fileContent(CorrectedLog));
+    switch (written) {
     case IniFile::Update::Written:
     case IniFile::Update::Unchanged:
         return Outcome::done();

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class SharedLogFolder;
+
 class DayTable;
 
 // "Arbeitszeiten prüfen": recomputes each listed day's working time from its
@@ -34,4 +36,6 @@ public:
     // Writes them atomically, under the lock the log writer takes, so that
     // neither loses the other's write; a symbolic link is written through.
     static Outcome save(const QString& path, const QByteArray& CorrectedLog);
+    // The same into a shared log folder: its lock and backup stay in the data folder.
+    static Outcome save(const QString& path, const QByteArray& CorrectedLog, const SharedLogFolder& shared);
 };

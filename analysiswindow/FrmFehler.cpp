@@ -103,7 +103,7 @@ void FrmFehler::CmdFixClick()
         {QStringLiteral("Kalotrix Logdatei (%1)").arg(log.fileName()), QStringLiteral("Alle Dateien (*)")});
     if (choice.path.isEmpty())
         return;
-    const Outcome saved = WorkTimeCheck::save(choice.path, m_contents.CorrectedLog);
+    const Outcome saved = WorkTimeCheck::save(choice.path, m_contents.CorrectedLog, m_contents.shared);
     if (!saved.isDone()) {
         m_dialogs.inform(this, saved.message, AnalysisDialogs::Icon::Warning);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timelog/SharedLogFolder.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -21,6 +23,7 @@ public:
         QByteArray CorrectedLog; // without its final line end
         QString logFile;         // the file that was checked: its name is proposed
         QString dataDir;         // where the save dialog starts
+        SharedLogFolder shared = {}; // a save into it keeps lock and backup at home
     };
 
     FrmFehler(AnalysisDialogs& dialogs, Contents contents, bool onTop, QWidget* owner);

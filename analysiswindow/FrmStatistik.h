@@ -159,6 +159,8 @@ private:
     void updateChart();
     Outcome writePdf(const QString& path);
     void warn(const QString& text);
+    // A notice naming the conflict copies not named before.
+    void noteConflictCopies(const QStringList& names);
 
     Services m_s;
     std::unique_ptr<AnalysisDialogs> m_ownDialogs;
@@ -197,6 +199,7 @@ private:
     int m_pauseMinutes = 0;
     Statistics::Rules m_rules;
     bool m_alternative = false;
+    bool m_merged = false; // the table holds the records of several computers
     bool m_noPrinter = false;
     bool m_printChart = false; // the chart window's "Diagramm drucken", kept while this window lives
     bool m_busy = false;

@@ -7,6 +7,7 @@
 #include "analysiswindow/FrmStatistikRunning.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
+#include "platform/AppPaths.h"
 #include "platform/gui/Launcher.h"
 #include "widgets/XProgBar.h"
 
@@ -65,9 +66,16 @@ void FrmStatistik::MnuPruefenClick()
         m_dialogs->inform(this, AnalysisTexts::workTimesCorrect(), AnalysisDialogs::Icon::Information);
         return;
     }
-    auto* fehler = new FrmFehler(
-        *m_dialogs, {result.errorText, result.CorrectedLog, m_s.state.AnalysisLogFile, m_s.dataDir},
-        m_s.state.OnTop == 1, this);
+    // A merged table is no computer's own record: its correction is proposed under
+    // a name of its own in the data folder, never over one computer's file.
+    const QString logFile =
+        m_merged ? AppPaths::join(m_s.dataDir, QStringLiteral("gesamt-kalotrix.") +
+                                                   AnalysisTexts::tail(m_s.state.AnalysisLogFile, 4))
+                 : m_s.state.AnalysisLogFile;
+    auto* fehler = new FrmFehler(*m_dialogs,
+                                 {result.errorText, result.CorrectedLog, logFile, m_s.dataDir,
+                                  SharedLogFolder::fromSettings(m_s.settings, m_s.dataDir)},
+                                 m_s.state.OnTop == 1, this);
     fehler->setAttribute(Qt::WA_DeleteOnClose);
     // Reloaded once the dialog's own click has finished.
     connect(fehler, &FrmFehler::corrected, this, &FrmStatistik::reloadWith, Qt::QueuedConnection);

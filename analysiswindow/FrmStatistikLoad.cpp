@@ -13,6 +13,7 @@
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayState.h"
+#include "timelog/SharedLogFolder.h"
 #include "widgets/XProgBar.h"
 
 #include <QCheckBox>
@@ -82,9 +83,12 @@ void FrmStatistik::reloadWith(const QString& path)
 
 bool FrmStatistik::OpenFile()
 {
-    const QString path =
-        m_dialogs->openFile(this, QStringLiteral("Logdatei öffnen"), m_s.dataDir,
-                            QStringLiteral("Kalotrix Logdateien (kalotrix.20?? kalotrix.test)"));
+    // With a shared log folder the computers' logs are offered there.
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_s.settings, m_s.dataDir);
+    const QString path = m_dialogs->openFile(
+        this, QStringLiteral("Logdatei öffnen"), shared.isOn() ? shared.folder() : m_s.dataDir,
+        shared.isOn() ? QStringLiteral("Kalotrix Logdateien (kalotrix.20?? kalotrix-*.20?? kalotrix.test)")
+                      : QStringLiteral("Kalotrix Logdateien (kalotrix.20?? kalotrix.test)"));
     if (path.isEmpty())
         return false;
     m_s.state.AnalysisLogFile = path;
@@ -122,7 +126,12 @@ bool FrmStatistik::LoadData()
         return false;
     Running running(*this);
     m_busy = true;
-    if (!QFileInfo::exists(m_s.state.AnalysisLogFile) &&
+    // With a shared log folder the year's records of every computer are read together.
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_s.settings, m_s.dataDir);
+    bool found = false;
+    for (const SharedLogFolder::Source& s : shared.expand(m_s.state.AnalysisLogFile))
+        found = found || QFileInfo::exists(s.path);
+    if (!found &&
         !chooseAnotherFile(AnalysisTexts::fileNotFoundQuestion(m_s.state.AnalysisLogFile),
                            AnalysisDialogs::Icon::Warning)) {
         DeferredClose();
@@ -138,7 +147,10 @@ bool FrmStatistik::LoadData()
         setWindowTitle(AnalysisTexts::windowCaption(path));
         showProgressWindow();
         WindowProgress progress(m_frmProgress->bar(), m_frmProgress->text(), [this] { return m_closing; });
-        const LoadResult result = LogReader(m_s.clock).LoadData(path, m_alternative, m_table, progress);
+        const QList<SharedLogFolder::Source> sources = shared.expand(path);
+        m_merged = sources.size() > 1;
+        const LoadResult result =
+            LogReader(m_s.clock).LoadMerged(sources, path, m_alternative, m_table, progress);
         if (m_closing)
             return false;
         applyMenuStates(result);
@@ -151,6 +163,9 @@ bool FrmStatistik::LoadData()
                 if (m_closing)
                     return false;
             }
+            noteConflictCopies(result.conflictCopies);
+            if (m_closing)
+                return false;
             m_busy = false;
             ListStatistikClick();
             return true;
@@ -178,6 +193,14 @@ bool FrmStatistik::LoadData()
         DeferredClose();
         return false;
     }
+}
+
+void FrmStatistik::noteConflictCopies(const QStringList& names)
+{
+    const QStringList fresh = SharedLogFolder::unnoticedCopies(m_s.settings, names);
+    if (fresh.isEmpty())
+        return;
+    m_dialogs->inform(this, AnalysisTexts::conflictCopiesNotice(fresh), AnalysisDialogs::Icon::Information);
 }
 
 void FrmStatistik::applyMenuStates(const LoadResult& result)

@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "report/MonthSheetPrinter.h"
 #include "timelog/AtomicFile.h"
+#include "timelog/SharedLogFolder.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
@@ -52,7 +53,10 @@ void FrmStatistik::MnuMonatsuebersichtClick()
         warn(QStringLiteral("'%1' ist kein Monat MM.JJJJ.").arg(text));
         return;
     }
-    const QString folder = QFileInfo(log).absolutePath();
+    // A log of the shared folder: every computer's records; the absences stay at home.
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_s.settings, m_s.dataDir);
+    const bool merged = shared.isOn() && shared.yearOf(log) != 0;
+    const QString folder = merged ? m_s.dataDir : QFileInfo(log).absolutePath();
     const QString proposal = AppPaths::join(
         m_s.dataDir, QStringLiteral("monat-%1-%2.pdf").arg(year).arg(GermanCalendar::twoDigits(month)));
     const AnalysisDialogs::SaveChoice choice = m_dialogs->saveFileAskingOverwrite(
@@ -68,7 +72,10 @@ void FrmStatistik::MnuMonatsuebersichtClick()
     QStringList files = FlexBalance::yearFiles(folder, rules.balance.from, QDate(year, 12, 31));
     if (!files.contains(log))
         files.append(log);
-    const MonthSheet sheet = MonthSheet::compute(files, year, month, rules, m_s.clock);
+    const MonthSheet sheet =
+        merged ? MonthSheet::compute(shared.yearRecords(rules.balance.from, QDate(year, 12, 31)), year, month,
+                                     rules, m_s.clock)
+               : MonthSheet::compute(files, year, month, rules, m_s.clock);
     const bool pdf = choice.path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     const QChar separator = choice.filterIndex == 2 ? u';' : u',';
     const QDateTime now = m_s.clock.now();

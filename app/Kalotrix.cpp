@@ -1,5 +1,6 @@
 #include "app/Kalotrix.h"
 
+#include "analysis/AnalysisTexts.h"
 #include "analysis/FlexBalance.h"
 #include "analysiswindow/FrmStatistik.h"
 #include "app/SplashNotice.h"
@@ -28,6 +29,7 @@
 #include "platform/InstallLocation.h"
 #include "platform/gui/RootWindowWallpaper.h"
 #include "platform/SingleInstance.h"
+#include "timelog/SharedLogFolder.h"
 #include "update/InternetUpdateCheck.h"
 #include "update/LocalUpdate.h"
 #include "update/UpdateInstaller.h"
@@ -212,6 +214,7 @@ bool Kalotrix::Load()
     st.WarningMinutes = RuleSettings::warningMinutes(m_settings);
     refreshFlexTime();
     noticeUnreadableSettings();
+    noticeConflictCopies();
     m_tick = std::make_unique<ClockTick>(ClockTick::Services{m_clock, m_settings, m_state, m_model, m_log,
                                                              *m_popUps, m_sound, *m_main, m_options.dataDir});
     // Yesterday is finished now: the balance takes it.
@@ -220,6 +223,7 @@ bool Kalotrix::Load()
     const QTime begun = GermanCalendar::parseTime(m_state.ABeginn);
     m_absence.startDay(QDateTime(m_clock.today(), begun.isValid() ? begun : m_clock.time()));
     connect(m_tick.get(), &ClockTick::newDay, this, [this] { m_absence.startDay(m_clock.now()); });
+    connect(m_tick.get(), &ClockTick::newDay, this, &Kalotrix::noticeConflictCopies);
     connect(m_tick.get(), &ClockTick::endOfWork, this, [this] { m_endOfWorkWallpaper->FeierabendOn(); });
     m_main->startTimers(*m_tick);
     applyPresence();
@@ -359,6 +363,7 @@ void Kalotrix::showAdvancedSettings()
         return;
     }
     m_erweitert = new FrmErweitert(m_settings, m_clock.today(), m_main.get());
+    m_erweitert->setDataDir(m_options.dataDir);
     m_erweitert->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_erweitert, &FrmErweitert::saved, this, &Kalotrix::applyAdvancedSettings);
     m_erweitert->setPresenceAvailable(presenceAvailable());
@@ -436,6 +441,20 @@ void Kalotrix::noticeUnreadableSettings()
     // Each unreadable value is named once per run, not at every change of the settings.
     m_settingWarnings.append(fresh);
     m_popUps->ShowPopUp(QStringLiteral("Einstellungen nicht lesbar"), fresh.join(u'\n'), 0, false);
+}
+
+void Kalotrix::noticeConflictCopies()
+{
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_settings, m_options.dataDir);
+    if (!shared.isOn())
+        return;
+    const QStringList fresh =
+        SharedLogFolder::unnoticedCopies(m_settings, shared.conflictCopies(m_clock.today().year()));
+    if (fresh.isEmpty())
+        return;
+    QString text = AnalysisTexts::conflictCopiesNotice(fresh);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_popUps->ShowPopUp(QStringLiteral("Konfliktkopien im Logordner"), text, 0, false);
 }
 
 void Kalotrix::refreshFlexTime()

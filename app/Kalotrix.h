@@ -133,6 +133,8 @@ public:
     void refreshFlexTime();
     // A notice naming settings of the opt-in rules that cannot be read.
     void noticeUnreadableSettings();
+    // The sync services' conflict copies in the shared log folder, each named once.
+    void noticeConflictCopies();
     // "Skin...", not modal; the entry is disabled while the gallery is open.
     void showSkinGallery();
     // "Update (Internet)..." and a click on the update notice, not modal.

@@ -12,6 +12,7 @@
 #include "report/MonthSheetPrinter.h"
 #include "timelog/AtomicFile.h"
 #include "timelog/DayAbsenceFile.h"
+#include "timelog/SharedLogFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -373,12 +374,18 @@ int CalendarCommand::month(const Arguments& a, QTextStream& out, QTextStream& er
     }
     QStringList warnings = RuleSettings::check(m_settings);
     const DateOverrideClock clock(m_clock, a.today);
-    // The absences lie beside the logs.
-    const QString folder = QFileInfo(files.first()).absolutePath();
+    // The absences lie beside the logs; with a shared log folder in the data folder,
+    // and each log of it brings every computer's of its year.
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_settings, m_dataDir);
+    const bool merged = shared.isOn() && shared.yearOf(files.first()) != 0;
+    const QString folder = merged ? m_dataDir : QFileInfo(files.first()).absolutePath();
     const MonthSheet::Rules rules = MonthSheet::read(m_settings, folder, year, &warnings);
     for (const QString& w : warnings)
         err << QStringLiteral("Warnung: ") << w << Qt::endl;
-    const MonthSheet sheet = MonthSheet::compute(files, year, monthNumber, rules, clock);
+    QList<QList<SharedLogFolder::Source>> records;
+    for (const QString& file : files)
+        records.append(shared.expand(file));
+    const MonthSheet sheet = MonthSheet::compute(records, year, monthNumber, rules, clock);
     for (const QString& p : sheet.problems)
         err << QStringLiteral("Warnung: ") << p << Qt::endl;
 

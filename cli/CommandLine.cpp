@@ -2,6 +2,8 @@
 
 #include "core/GermanCalendar.h"
 
+#include <utility>
+
 namespace {
 
 std::optional<int> number(const QString& text, int lo, int hi)
@@ -23,9 +25,11 @@ QString invalidValue(const QString& option, const QString& value, const QString&
 QString CommandLine::usage()
 {
     return QStringLiteral(
-        "Aufruf: kalotrix-log BEFEHL DATEI [Optionen]\n"
+        "Aufruf: kalotrix-log BEFEHL DATEI... [Optionen]\n"
         "\n"
-        "Wertet eine Kalotrix-Logdatei aus.\n"
+        "Wertet eine Kalotrix-Logdatei aus. Mehrere Dateien eines Jahres (die Rechner eines\n"
+        "gemeinsamen Logordners) werden je Tag zusammengeführt; ist der Logordner eingestellt,\n"
+        "liest jeder Befehl zu einer Datei daraus alle Dateien ihres Jahres.\n"
         "\n"
         "Befehle:\n"
         "  table DATEI              die Tage der Tabelle, einer je Zeile (mit Auswahl nur die markierten)\n"
@@ -38,6 +42,7 @@ QString CommandLine::usage()
         "  balance DATEI...         das Gleitzeitkonto über die Logdateien mehrerer Jahre\n"
         "  chart DATEI -o AUSGABE   zeichnet die Stunden je Woche der ausgewählten Tage\n"
         "                           als SVG- oder PNG-Datei (nach der Endung von AUSGABE)\n"
+        "  merge DATEI... -o AUSGABE  führt die Dateien eines Jahres zu einer Logdatei zusammen\n"
         "\n"
         "Optionen:\n"
         "  --today TT.MM.JJJJ       wertet zu diesem Datum aus (Vorgabe: heute)\n"
@@ -51,8 +56,8 @@ QString CommandLine::usage()
         "  --calendar               balance: Soll nach Kalender; jeder Arbeitstag ohne Eintrag,\n"
         "                           Feiertag oder Abwesenheit zählt als fehlend\n"
         "                           (Vorgabe: Einstellung CalendarBalance)\n"
-        "  -o, --output DATEI       die Ausgabedatei von repair, csv, report und chart;\n"
-        "                           nie die ausgewertete Logdatei selbst\n"
+        "  -o, --output DATEI       die Ausgabedatei von repair, csv, report, chart und merge;\n"
+        "                           nie eine der gelesenen Logdateien\n"
         "  --separator , oder ;     Trennzeichen der CSV-Datei (Vorgabe: ,)\n"
         "  --version                zeigt die Version\n"
         "\n"
@@ -173,12 +178,12 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
 
     if (positional.isEmpty())
         return QStringLiteral(
-            "Es fehlt der Befehl (table, stats, check, repair, csv, report, balance oder chart).");
+            "Es fehlt der Befehl (table, stats, check, repair, csv, report, balance, chart oder merge).");
     const QString command = positional.takeFirst();
-    static const QStringList names = {QStringLiteral("table"),   QStringLiteral("stats"),
-                                      QStringLiteral("check"),   QStringLiteral("repair"),
-                                      QStringLiteral("csv"),     QStringLiteral("report"),
-                                      QStringLiteral("balance"), QStringLiteral("chart")};
+    static const QStringList names = {
+        QStringLiteral("table"),   QStringLiteral("stats"), QStringLiteral("check"),
+        QStringLiteral("repair"),  QStringLiteral("csv"),   QStringLiteral("report"),
+        QStringLiteral("balance"), QStringLiteral("chart"), QStringLiteral("merge")};
     const int index = int(names.indexOf(command));
     if (index < 0)
         return QStringLiteral("Unbekannter Befehl '%1'.").arg(command);
@@ -187,8 +192,13 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
         return QStringLiteral("Es fehlt die Logdatei.");
     out.files = positional;
     out.file = positional.takeFirst();
-    if (!positional.isEmpty() && out.command != Command::Balance)
-        return QStringLiteral("Überzähliges Argument '%1'.").arg(positional.first());
+    // Files of one year are merged; different years only add up in the balance.
+    for (const QString& other : std::as_const(positional)) {
+        if (out.command != Command::Balance && other.right(4) != out.file.right(4))
+            return QStringLiteral("Die Dateien '%1' und '%2' gehören nicht zum selben Jahr; nur balance "
+                                  "liest mehrere Jahre.")
+                .arg(out.file, other);
+    }
     if (out.from.isValid() && out.command != Command::Balance)
         return QStringLiteral("Die Option --from gilt nur für balance.");
     if (out.calendar && out.command != Command::Balance)
@@ -200,12 +210,13 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
                               "nicht für balance.");
 
     const bool writesFile = out.command == Command::Repair || out.command == Command::Csv ||
-                            out.command == Command::Report || out.command == Command::Chart;
+                            out.command == Command::Report || out.command == Command::Chart ||
+                            out.command == Command::Merge;
     if (writesFile && !outputGiven)
         return QStringLiteral("Der Befehl %1 braucht die Ausgabedatei: -o DATEI.").arg(command);
     if (!writesFile && outputGiven)
-        return QStringLiteral(
-                   "Der Befehl %1 schreibt keine Datei; -o gilt nur für repair, csv, report und chart.")
+        return QStringLiteral("Der Befehl %1 schreibt keine Datei; -o gilt nur für repair, csv, report, "
+                              "chart und merge.")
             .arg(command);
     if (out.command == Command::Chart && !out.output.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) &&
         !out.output.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
@@ -213,6 +224,10 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
             "Der Befehl chart schreibt SVG oder PNG: die Ausgabedatei endet auf .svg oder .png.");
     if (separatorGiven && out.command != Command::Csv)
         return QStringLiteral("Die Option --separator gilt nur für csv.");
+    if (out.command == Command::Merge && (!out.selections.isEmpty() || out.alternative || out.legalBreak ||
+                                          out.pauseMinutes || out.today.isValid()))
+        return QStringLiteral(
+            "Der Befehl merge führt alle Tage zusammen und wertet nichts aus; er nimmt nur -o.");
     const bool checks = out.command == Command::Check || out.command == Command::Repair;
     if (checks && !out.selections.isEmpty())
         return QStringLiteral("Der Befehl %1 prüft alle Tage; Auswahloptionen gelten für ihn nicht.")

@@ -19,7 +19,8 @@ struct CommandLine
         Csv,
         Report,
         Balance,
-        Chart
+        Chart,
+        Merge
     };
 
     struct Selection
@@ -44,7 +45,7 @@ struct CommandLine
     bool version = false; // --version: the version and nothing else
     Command command = Command::Table;
     QString file;      // the first log file
-    QStringList files; // every log file (balance takes several)
+    QStringList files; // every log file: balance takes several years, the others several files of one year
     QString output;
     QChar separator = u',';
     QDate today;                     // invalid: the real date

@@ -23,6 +23,7 @@
 #include "platform/AppPaths.h"
 #include "report/ReportPrinter.h"
 #include "timelog/AtomicFile.h"
+#include "timelog/LogMerge.h"
 
 #include <functional>
 #include <QFile>
@@ -109,6 +110,57 @@ bool LogCommand::needsGui(const QStringList& arguments)
            (line.command == CommandLine::Command::Report || line.command == CommandLine::Command::Chart);
 }
 
+SharedLogFolder LogCommand::sharedFolder() const
+{
+    return SharedLogFolder::fromSettings(m_settings, m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir);
+}
+
+QList<SharedLogFolder::Source> LogCommand::sources(const QStringList& files) const
+{
+    if (files.size() == 1)
+        return sharedFolder().expand(files.first());
+    QList<SharedLogFolder::Source> named;
+    for (const QString& file : files)
+        named.append(SharedLogFolder::sourceOf(file));
+    return named;
+}
+
+int LogCommand::merge(const CommandLine& line, const QList<SharedLogFolder::Source>& records,
+                      QTextStream& err) const
+{
+    QList<LogMerge::Source> read;
+    for (const SharedLogFolder::Source& s : records) {
+        QFile file(s.path);
+        if (!file.exists()) {
+            err << plain(AnalysisTexts::fileNotFound(s.path)) << Qt::endl;
+            return kFailed;
+        }
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+            err << plain(AnalysisTexts::fileUnreadable(s.path)) << Qt::endl;
+            return kFailed;
+        }
+        read.append({s.computer, bytes});
+    }
+    const LogMerge::Result merged = LogMerge::merge(read);
+    if (!merged.faultyDays.isEmpty())
+        err << QStringLiteral("Nicht zusammenführbare Tage, je Rechner übernommen: ")
+            << merged.faultyDays.join(QStringLiteral(", ")) << Qt::endl;
+    const Outcome written = writeFile(line.output, [&](QIODevice& device) {
+        return device.write(merged.bytes) == merged.bytes.size()
+                   ? Outcome::done()
+                   : Outcome::failed(QStringLiteral("Die Datei '") + line.output +
+                                     QStringLiteral("' konnte nicht geschrieben werden."));
+    });
+    if (!written.isDone()) {
+        err << plain(written.message) << Qt::endl;
+        return kFailed;
+    }
+    return kOk;
+}
+
 int LogCommand::balance(const CommandLine& line, const FlexBalance::Rules& rules, QTextStream& out,
                         QTextStream& err) const
 {
@@ -120,7 +172,11 @@ int LogCommand::balance(const CommandLine& line, const FlexBalance::Rules& rules
             return kFailed;
         }
     }
-    const FlexBalance::Result result = FlexBalance::compute(line.files, rules, clock);
+    const SharedLogFolder shared = sharedFolder();
+    QList<QList<SharedLogFolder::Source>> records;
+    for (const QString& file : line.files)
+        records.append(shared.expand(file));
+    const FlexBalance::Result result = FlexBalance::compute(records, rules, clock);
     if (!result.failedFiles.isEmpty()) {
         for (const QString& failure : result.failedFiles)
             err << plain(failure) << Qt::endl;
@@ -179,9 +235,23 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
     }
 
     // The log is the only record of the year's work: no command writes over it.
-    if (!line.output.isEmpty() && sameFile(line.output, line.file))
-        return failWith(QStringLiteral("Die Ausgabedatei '") + line.output +
-                        QStringLiteral("' ist die Logdatei selbst; sie wird nicht überschrieben."));
+    const QList<SharedLogFolder::Source> records = sources(line.files);
+    for (const SharedLogFolder::Source& s : records) {
+        if (!line.output.isEmpty() && sameFile(line.output, s.path))
+            return failWith(QStringLiteral("Die Ausgabedatei '") + line.output +
+                            (s.path == line.file ? QStringLiteral("' ist die Logdatei selbst")
+                                                 : QStringLiteral("' ist eine der gelesenen Logdateien")) +
+                            QStringLiteral("; sie wird nicht überschrieben."));
+    }
+    QStringList copies;
+    for (const SharedLogFolder::Source& s : records) {
+        if (s.conflictCopy)
+            copies.append(QFileInfo(s.path).fileName());
+    }
+    if (!copies.isEmpty())
+        err << QStringLiteral("Hinweis: ") << plain(AnalysisTexts::conflictCopiesNotice(copies)) << Qt::endl;
+    if (line.command == CommandLine::Command::Merge)
+        return merge(line, records, err);
 
     // Unreadable settings of the opt-in rules read as their defaults: say so, naming them.
     QStringList unreadable = RuleSettings::check(m_settings);
@@ -221,8 +291,12 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
     const DateOverrideClock clock(m_clock, line.today);
     const QDate today = clock.today();
 
+    for (const SharedLogFolder::Source& s : records) {
+        if (records.size() > 1 && !QFileInfo(s.path).isFile())
+            return failWith(AnalysisTexts::fileNotFound(s.path));
+    }
     DayTable table;
-    const LoadResult loaded = LogReader(clock).LoadData(line.file, alternative, table);
+    const LoadResult loaded = LogReader(clock).LoadMerged(records, line.file, alternative, table);
     switch (loaded.status) {
     case LoadResult::Status::Loaded:
         if (!loaded.message.isEmpty())
@@ -263,7 +337,7 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         if (!outcome.isDone())
             return failWith(outcome.message);
         if (line.command == CommandLine::Command::Repair) {
-            const Outcome saved = WorkTimeCheck::save(line.output, checked.CorrectedLog);
+            const Outcome saved = WorkTimeCheck::save(line.output, checked.CorrectedLog, sharedFolder());
             return saved.isDone() ? kOk : failWith(saved.message);
         }
         if (checked.errorCount == 0) {

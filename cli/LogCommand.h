@@ -30,6 +30,13 @@ private:
     int balance(const CommandLine& line, const FlexBalance::Rules& rules, QTextStream& out,
                 QTextStream& err) const;
 
+    // The records the files name: one file of a shared log folder brings every
+    // computer's of its year, several files are taken as named.
+    QList<SharedLogFolder::Source> sources(const QStringList& files) const;
+    int merge(const CommandLine& line, const QList<SharedLogFolder::Source>& records, QTextStream& err) const;
+    // The shared log folder as the settings name it, with the local data folder.
+    SharedLogFolder sharedFolder() const;
+
     const SettingsStore& m_settings;
     const Clock& m_clock;
     QString m_dataDir;

@@ -176,9 +176,7 @@ void FrmMain::buildMenu()
                       QStringLiteral("Logfunktion aktivieren"), true),
             &QAction::triggered, this, [this] { m_s.log.ToggleLogFunction(); });
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuLogfile"), QStringLiteral("Logdatei auswerten...")),
-            &QAction::triggered, this, [this] {
-                emit analysisRequested(AppPaths::join(m_s.log.dataDir(), m_s.state.LogFileName));
-            });
+            &QAction::triggered, this, [this] { emit analysisRequested(m_s.log.logFilePath()); });
     m_mnuPopup.addSeparator()->setObjectName(QStringLiteral("MnuTrenn4"));
     connect(addAction(&m_mnuPopup, QStringLiteral("MnuWallpaper"), QStringLiteral("Skin...")),
             &QAction::triggered, this, &FrmMain::skinGalleryRequested);

@@ -91,6 +91,12 @@ inline constexpr SettingKey TimeCount{"TimeCount", T::Int16, 0}; // minutes coun
 inline constexpr SettingKey AutoSaveInterval{"AutoSaveInterval", T::Range, 15, "", -546, 546};
 inline constexpr SettingKey AzFormat{"AzFormat", T::Byte, 0}; // the analysis' alternative method
 inline constexpr SettingKey Editor{"Editor", T::Text, 0, "xdg-open"};
+// "Logordner": a folder several computers share (a synced one); each writes only its own
+// "kalotrix-<ComputerName>.YYYY" there and reading merges them all. Empty: the local log.
+inline constexpr SettingKey LogFolder{"LogFolder", T::Text, 0, ""};
+inline constexpr SettingKey ComputerName{"ComputerName", T::Text, 0, ""}; // empty: from the host name
+// The sync services' conflict copies already named in a notice, separated by "/".
+inline constexpr SettingKey LogFolderNoticed{"LogFolderNoticed", T::Text, 0, ""};
 
 // The clock window and its switches
 inline constexpr SettingKey MainLeft{"MainLeft", T::Int32, 0}; // twips; missing = keep the place

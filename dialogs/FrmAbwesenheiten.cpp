@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "timelog/DayAbsenceFile.h"
 #include "timelog/DayRecord.h"
+#include "timelog/SharedLogFolder.h"
 
 #include <algorithm>
 #include <QCheckBox>
@@ -164,9 +165,13 @@ void FrmAbwesenheiten::reload()
         CalendarTarget::read(m_settings, m_dataDir, m_month.year() - 1, m_month.year() + 1, &problems);
     m_logged.clear();
     const QString log = QDir(m_dataDir).filePath(DayRecord::fileName(m_month.year()));
-    if (QFileInfo(log).isFile()) {
+    // With a shared log folder every computer's days count as logged.
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_settings, m_dataDir);
+    const QList<SharedLogFolder::Source> sources =
+        shared.isOn() ? shared.sources(m_month.year()) : QList<SharedLogFolder::Source>{{log, {}, false}};
+    if (!sources.isEmpty() && QFileInfo(sources.first().path).isFile()) {
         DayTable table;
-        LogReader(m_clock).LoadData(log, false, table);
+        LogReader(m_clock).LoadMerged(sources, sources.first().path, false, table);
         for (int i = 0; i < table.count(); ++i)
             m_logged.insert(table.day(i).date);
     }

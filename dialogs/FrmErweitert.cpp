@@ -7,14 +7,21 @@
 #include "core/SettingsStore.h"
 #include "core/WeekPlan.h"
 #include "dialogs/CalendarSettingsBox.h"
+#include "platform/AppPaths.h"
 #include "platform/gui/Launcher.h"
+#include "timelog/DayRecord.h"
+#include "timelog/SharedLogFolder.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,7 +40,8 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
       m_spinAbsence(new QSpinBox),
       m_checkReminder(new QCheckBox(QStringLiteral("An die Pause erinnern (nach 6 und nach 9 Stunden)"))),
       m_labelPresence(new QLabel(QStringLiteral("nicht verfügbar"))), m_textUpdateServer(new QLineEdit),
-      m_textUpdateKey(new QLineEdit), m_calendar(new CalendarSettingsBox(settings))
+      m_textUpdateKey(new QLineEdit), m_calendar(new CalendarSettingsBox(settings)), m_textLogFolder(new QLineEdit),
+      m_textComputerName(new QLineEdit), m_dataDir(AppPaths::dataDir())
 {
     setObjectName(QStringLiteral("FrmErweitert"));
     setWindowTitle(QStringLiteral("Erweiterte Einstellungen"));
@@ -145,6 +153,34 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     updateForm->addRow(QStringLiteral("Update-Server:"), m_textUpdateServer);
     updateForm->addRow(QStringLiteral("Schlüssel:"), m_textUpdateKey);
 
+    auto* shared = new QGroupBox(QStringLiteral("Gemeinsamer Logordner"));
+    auto* sharedForm = new QFormLayout(shared);
+    m_textLogFolder->setObjectName(QStringLiteral("TextLogordner"));
+    m_textLogFolder->setText(settings.readText(SettingsKeys::LogFolder).trimmed());
+    m_textLogFolder->setPlaceholderText(QStringLiteral("aus: die Logdatei im Datenordner"));
+    m_textLogFolder->setToolTip(QStringLiteral(
+        "Ein Ordner, den mehrere Rechner teilen (etwa in Nextcloud, Syncthing oder Dropbox): jeder "
+        "schreibt dort nur seine eigene Datei kalotrix-<Rechnername>.JJJJ, die Auswertung führt alle "
+        "zusammen."));
+    auto* browse = new QPushButton(QStringLiteral("..."));
+    browse->setObjectName(QStringLiteral("CmdLogordner"));
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Logordner wählen"),
+                                                                 m_textLogFolder->text());
+        if (!folder.isEmpty())
+            m_textLogFolder->setText(QDir::toNativeSeparators(folder));
+    });
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_textLogFolder);
+    folderRow->addWidget(browse);
+    m_textComputerName->setObjectName(QStringLiteral("TextRechnername"));
+    m_textComputerName->setText(settings.readText(SettingsKeys::ComputerName).trimmed());
+    m_textComputerName->setPlaceholderText(SharedLogFolder::computerName(settings));
+    m_textComputerName->setToolTip(
+        QStringLiteral("Buchstaben, Ziffern und \"-\"; leer: der Name des Rechners"));
+    sharedForm->addRow(QStringLiteral("Logordner:"), folderRow);
+    sharedForm->addRow(QStringLiteral("Rechnername:"), m_textComputerName);
+
     auto* hint = new QLabel(QStringLiteral("Arbeitszeit und Pause des heutigen Tages ändern sich erst am "
                                            "nächsten Arbeitstag."));
     hint->setWordWrap(true);
@@ -165,6 +201,7 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     layout->addWidget(absence);
     layout->addWidget(m_calendar);
     layout->addWidget(update);
+    layout->addWidget(shared);
     layout->addWidget(hint);
     layout->addWidget(buttons);
 }
@@ -248,6 +285,9 @@ void FrmErweitert::accept()
         return;
     }
 
+    if (!acceptLogFolder())
+        return;
+
     const WeekPlan before = WeekPlan::read(m_settings);
     for (int day = 1; day <= 7; ++day)
         m_settings.Save(WeekPlan::dayKey(day), entries[day - 1]);
@@ -296,4 +336,64 @@ bool FrmErweitert::isPublicKey(const QString& text)
     const auto decoded = QByteArray::fromBase64Encoding(
         text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     return decoded && decoded.decoded.size() == 32;
+}
+
+bool FrmErweitert::isComputerName(const QString& text)
+{
+    return text.isEmpty() || SharedLogFolder::computerNameOf(text) == text;
+}
+
+bool FrmErweitert::acceptLogFolder()
+{
+    const QString name = m_textComputerName->text().trimmed();
+    if (!isComputerName(name)) {
+        QMessageBox::warning(this, QStringLiteral("Kalotrix"),
+                             QStringLiteral("Der Rechnername darf nur Buchstaben (ohne Umlaute), Ziffern und "
+                                            "\"-\" enthalten, etwa \"%1\".")
+                                 .arg(SharedLogFolder::computerNameOf(name)));
+        m_textComputerName->setFocus();
+        return false;
+    }
+    const QString folder = m_textLogFolder->text().trimmed();
+    if (!folder.isEmpty() && (!QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir())) {
+        QMessageBox::warning(
+            this, QStringLiteral("Kalotrix"),
+            QStringLiteral("Der Logordner \"%1\" ist kein vorhandener Ordner (mit vollem Pfad). "
+                           "Lassen Sie das Feld leer für die Logdatei im Datenordner.")
+                .arg(folder));
+        m_textLogFolder->setFocus();
+        return false;
+    }
+    const QString stored = m_settings.readText(SettingsKeys::LogFolder).trimmed();
+    const QString cleaned = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+    const bool switchedOn = !cleaned.isEmpty() && stored.isEmpty();
+    // Untouched, the settings gain no keys. With a folder the name is chosen once:
+    // a host name that changes later does not start another file.
+    const QString chosen =
+        name.isEmpty() && !cleaned.isEmpty() ? SharedLogFolder::computerName(m_settings) : name;
+    if (chosen != m_settings.readText(SettingsKeys::ComputerName).trimmed())
+        m_settings.Save(SettingsKeys::ComputerName, chosen);
+    if (cleaned != stored)
+        m_settings.Save(SettingsKeys::LogFolder, cleaned);
+    if (!switchedOn)
+        return true;
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_settings, m_dataDir);
+    const int year = m_today.year();
+    const QString local = DayRecord::fileName(year);
+    if (!QFileInfo(AppPaths::join(m_dataDir, local)).isFile() || QFileInfo::exists(shared.ownFile(year)))
+        return true;
+    const QString question =
+        QStringLiteral("Soll die Logdatei dieses Jahres (%1) als %2 in den Logordner kopiert werden? "
+                       "Die Datei im Datenordner bleibt unverändert erhalten.")
+            .arg(local, SharedLogFolder::fileName(shared.computer(), year));
+    const bool yes =
+        m_ask ? m_ask(question)
+              : QMessageBox::question(this, QStringLiteral("Kalotrix"), question) == QMessageBox::Yes;
+    if (yes && shared.copyLocalLog(year) == SharedLogFolder::Copy::Failed)
+        QMessageBox::warning(
+            this, QStringLiteral("Kalotrix"),
+            QStringLiteral("Die Logdatei konnte nicht in den Logordner \"%1\" kopiert werden; "
+                           "sie bleibt im Datenordner.")
+                .arg(shared.folder()));
+    return true;
 }

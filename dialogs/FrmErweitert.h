@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <QDate>
 #include <QDialog>
+#include <QString>
 
 class CalendarSettingsBox;
 class QCheckBox;
@@ -40,6 +42,15 @@ public:
     QLineEdit* updateServerField() const { return m_textUpdateServer; }
     QLineEdit* updateKeyField() const { return m_textUpdateKey; }
     CalendarSettingsBox* calendarBox() const { return m_calendar; }
+    QLineEdit* logFolderField() const { return m_textLogFolder; }
+    QLineEdit* computerNameField() const { return m_textComputerName; }
+
+    // The local data folder, whose log switching "Logordner" on offers to copy.
+    void setDataDir(const QString& dataDir) { m_dataDir = dataDir; }
+    // Asks a yes/no question (the copy of the local log); a message box unless set.
+    void setQuestion(std::function<bool(const QString&)> ask) { m_ask = std::move(ask); }
+    // Letters, digits and "-", or empty (the host name).
+    static bool isComputerName(const QString& text);
 
     // An http or https address with a host, or empty (no server).
     static bool isServerAddress(const QString& text);
@@ -75,4 +86,11 @@ private:
     QLineEdit* m_textUpdateServer;
     QLineEdit* m_textUpdateKey;
     CalendarSettingsBox* m_calendar;
+    QLineEdit* m_textLogFolder;
+    QLineEdit* m_textComputerName;
+    QString m_dataDir;
+    std::function<bool(const QString&)> m_ask;
+
+    // Checks and stores "Logordner" and the computer's name; false when a field is wrong.
+    bool acceptLogFolder();
 };

@@ -29,9 +29,8 @@ bool isReadOnlyFile(const QFileInfo& info)
 }
 
 // The previous content stays as "<name>.bak": a hard link costs no copying.
-void keepBackup(const QByteArray& target)
+void keepBackup(const QByteArray& target, const QByteArray& backup)
 {
-    const QByteArray backup = target + ".bak";
     if (::access(target.constData(), F_OK) != 0)
         return;
     ::unlink(backup.constData());
@@ -61,6 +60,14 @@ bool AtomicFile::replaceable(const QString& target)
 
 bool AtomicFile::write(const QString& path, const QByteArray& content, Backup backup)
 {
+    Places places;
+    if (backup == Backup::Keep)
+        places.backup = target(path) + QStringLiteral(".bak");
+    return write(path, content, places);
+}
+
+bool AtomicFile::write(const QString& path, const QByteArray& content, const Places& places)
+{
     const QString resolved = target(path);
     if (!replaceable(resolved))
         return false;
@@ -69,7 +76,7 @@ bool AtomicFile::write(const QString& path, const QByteArray& content, Backup ba
     // stays within one file system: a writer killed mid-write leaves at most
     // this one behind, and the next write simply reuses it.
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray temp = file + ".tmp";
+    const QByteArray temp = places.temp.isEmpty() ? file + ".tmp" : QFile::encodeName(places.temp);
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -86,8 +93,8 @@ bool AtomicFile::write(const QString& path, const QByteArray& content, Backup ba
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok && backup == Backup::Keep)
-        keepBackup(file);
+    if (ok && !places.backup.isEmpty())
+        keepBackup(file, QFile::encodeName(places.backup));
     if (!ok || ::rename(temp.constData(), file.constData()) != 0) {
         ::unlink(temp.constData());
         return false;

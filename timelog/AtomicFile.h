@@ -17,6 +17,15 @@ public:
     enum class Backup { None, Keep }; // Keep: the old content stays as "<name>.bak"
 
     static bool write(const QString& path, const QByteArray& content, Backup backup = Backup::None);
+    // Where a write puts its temporary file and the old content instead of
+    // beside the target; empty: beside it. The temporary file must lie on the
+    // target's file system.
+    struct Places
+    {
+        QString temp;
+        QString backup;
+    };
+    static bool write(const QString& path, const QByteArray& content, const Places& places);
     // Collects what `produce` writes and replaces the file with it when
     // `produce` returns true; otherwise nothing is written.
     static bool writeWith(const QString& path, const std::function<bool(QIODevice&)>& produce,

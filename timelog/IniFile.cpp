@@ -54,10 +54,17 @@ bool IniFile::writeStrings(const QString& path, const QString& section, const Ke
 IniFile::Update IniFile::update(const QString& path, const std::function<bool(IniDocument&)>& change)
 {
     const QString target = AtomicFile::target(path);
+    return update(path, {target + QStringLiteral(".lock"), {{}, target + QStringLiteral(".bak")}}, change);
+}
+
+IniFile::Update IniFile::update(const QString& path, const Places& places,
+                                const std::function<bool(IniDocument&)>& change)
+{
+    const QString target = AtomicFile::target(path);
     if (!AtomicFile::replaceable(target))
         return Update::Failed;
     // Keeps a second writer (a repair) from losing our keys or we its.
-    FileLock lock(target + QStringLiteral(".lock"));
+    FileLock lock(places.lock);
     if (!lock.tryLock(LockTimeoutMs))
         return Update::Locked;
     std::optional<IniDocument> doc = load(target);
@@ -65,7 +72,7 @@ IniFile::Update IniFile::update(const QString& path, const std::function<bool(In
         return Update::Failed; // never write over a file that cannot be read back
     if (!change(*doc))
         return Update::Unchanged;
-    return replaceContent(target, doc->toByteArray()) ? Update::Written : Update::Failed;
+    return AtomicFile::write(target, doc->toByteArray(), places.files) ? Update::Written : Update::Failed;
 }
 
 IniFile::Update IniFile::replaceLocked(const QString& path, const QByteArray& content, int timeoutMs)
@@ -77,6 +84,18 @@ IniFile::Update IniFile::replaceLocked(const QString& path, const QByteArray& co
     if (!lock.tryLock(timeoutMs))
         return Update::Locked;
     return replaceContent(target, content) ? Update::Written : Update::Failed;
+}
+
+IniFile::Update IniFile::replaceLocked(const QString& path, const QByteArray& content, const Places& places,
+                                       int timeoutMs)
+{
+    const QString target = AtomicFile::target(path);
+    if (!AtomicFile::replaceable(target))
+        return Update::Failed;
+    FileLock lock(places.lock);
+    if (!lock.tryLock(timeoutMs))
+        return Update::Locked;
+    return AtomicFile::write(target, content, places.files) ? Update::Written : Update::Failed;
 }
 
 bool IniFile::replaceContent(const QString& path, const QByteArray& content)

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "timelog/AtomicFile.h"
+
 class IniDocument;
 
 // The profile routines on a file. Every write takes the lock beside the file
@@ -35,6 +37,15 @@ public:
     // Reads the file under its lock, lets `change` edit it and writes it back
     // when `change` returns true.
     static Update update(const QString& path, const std::function<bool(IniDocument&)>& change);
+    // The same with the lock, the temporary file and the backup where `places`
+    // say (a log in a synced folder keeps its lock and backup at home).
+    struct Places
+    {
+        QString lock;
+        AtomicFile::Places files;
+    };
+    static Update update(const QString& path, const Places& places,
+                         const std::function<bool(IniDocument&)>& change);
 
     // The parsed file; an empty document when it does not exist, nothing when
     // it exists but cannot be read.
@@ -42,6 +53,9 @@ public:
     // Writes the bytes atomically under the file's lock: Written, Locked when
     // another writer held the lock for `timeoutMs`, or Failed.
     static Update replaceLocked(const QString& path, const QByteArray& content,
+                                int timeoutMs = LockTimeoutMs);
+    // The same with the lock, the temporary file and the backup where `places` say.
+    static Update replaceLocked(const QString& path, const QByteArray& content, const Places& places,
                                 int timeoutMs = LockTimeoutMs);
     // Writes the bytes atomically; the caller holds the lock or needs none.
     static bool replaceContent(const QString& path, const QByteArray& content);

@@ -25,7 +25,41 @@ LogWriter::LogWriter(SettingsStore& settings, const Clock& clock, WorkdayState& 
 
 QString LogWriter::logFilePath() const
 {
+    if (m_shared.isOn() && m_year > 0)
+        return m_shared.ownFile(m_year);
     return AppPaths::join(m_dataDir, m_state.LogFileName);
+}
+
+void LogWriter::chooseFile(int year)
+{
+    m_year = year;
+    m_state.LogFileName = DayRecord::fileName(year);
+    m_shared = SharedLogFolder::fromSettings(m_settings, m_dataDir);
+    // The name is chosen once: a host name that changes later does not start another file.
+    if (m_shared.isOn() && m_settings.readText(SettingsKeys::ComputerName).trimmed().isEmpty())
+        m_settings.Save(SettingsKeys::ComputerName, m_shared.computer());
+}
+
+IniFile::Update LogWriter::updateLog(const std::function<bool(IniDocument&)>& change) const
+{
+    const QString path = logFilePath();
+    if (!m_shared.isOn())
+        return IniFile::update(path, change);
+    QDir().mkpath(m_shared.folder());
+    return IniFile::update(
+        path, {m_shared.lockFile(m_year), {m_shared.tempFile(m_year), m_shared.backupFile(m_year)}}, change);
+}
+
+QTime LogWriter::earliestBegin(const SharedLogFolder& folder, const QDate& date)
+{
+    QTime earliest;
+    const QString section = DayRecord::sectionName(date);
+    for (const SharedLogFolder::Source& s : folder.sources(date.year())) {
+        const QTime t = GermanCalendar::parseTime(IniFile::readString(s.path, section, LogKeys::Beginn));
+        if (t.isValid() && (!earliest.isValid() || t < earliest))
+            earliest = t;
+    }
+    return earliest;
 }
 
 void LogWriter::LoadFromStore()
@@ -38,8 +72,9 @@ void LogWriter::LoadFromStore()
 void LogWriter::ActivateLogfile()
 {
     m_suppressed = false;
-    m_state.LogFileName = DayRecord::fileName(m_clock.today().year());
+    chooseFile(m_clock.today().year());
     takeOverLegacyLog();
+    m_openedPath = logFilePath();
 
     if (m_settings.readDate(SettingsKeys::LWrite) == m_clock.today() || m_state.LogMode != 1)
         return;
@@ -55,10 +90,9 @@ void LogWriter::ActivateLogfile()
     const QDateTime now = m_clock.now();
     const QString yearFile = DayRecord::fileName(now.date().year());
     if (yearFile != m_state.LogFileName) {
-        m_state.LogFileName = yearFile;
+        chooseFile(now.date().year());
         takeOverLegacyLog();
     }
-    const QString path = logFilePath();
     const QString section = DayRecord::sectionName(now.date());
     QDir().mkpath(m_dataDir);
     // A day opened before keeps its Beginn and counts: a store that could not
@@ -66,7 +100,7 @@ void LogWriter::ActivateLogfile()
     QTime begin = now.time();
     QString loggedNoBreak;
     QString loggedCount;
-    const IniFile::Update opened = IniFile::update(path, [&](IniDocument& doc) {
+    const IniFile::Update opened = updateLog([&](IniDocument& doc) {
         const QTime logged = GermanCalendar::parseTime(doc.value(section, LogKeys::Beginn));
         if (logged.isValid() && logged <= now.time()) {
             begin = logged;
@@ -86,6 +120,13 @@ void LogWriter::ActivateLogfile()
         return;
     }
     m_state.LogError = 0;
+    m_openedPath = logFilePath();
+    // The day began with the first computer that opened it: every clock counts down alike.
+    if (m_shared.isOn()) {
+        const QTime earliest = earliestBegin(m_shared, now.date());
+        if (earliest.isValid() && earliest < begin)
+            begin = earliest;
+    }
     m_settings.SaveTime(SettingsKeys::ABeginn, begin);
     m_settings.SaveDate(SettingsKeys::LWrite, now.date());
     m_state.ABeginn = GermanCalendar::formatTime(begin);
@@ -101,7 +142,8 @@ void LogWriter::ActivateLogfile()
 
 void LogWriter::takeOverLegacyLog()
 {
-    const QString path = logFilePath();
+    // The local yearly file, also with a shared folder: nothing local moves there.
+    const QString path = AppPaths::join(m_dataDir, m_state.LogFileName);
     const QString legacy = AppPaths::join(m_dataDir, DayRecord::legacyFileName());
     if (!QFile::exists(path) && QFile::exists(legacy))
         QFile::rename(legacy, path);
@@ -111,6 +153,9 @@ QTime LogWriter::loggedBegin(const QDate& date) const
 {
     if (m_settings.read(SettingsKeys::LogMode) != 1)
         return {};
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_settings, m_dataDir);
+    if (shared.isOn())
+        return earliestBegin(shared, date);
     const QString path = AppPaths::join(m_dataDir, DayRecord::fileName(date.year()));
     return GermanCalendar::parseTime(
         IniFile::readString(path, DayRecord::sectionName(date), LogKeys::Beginn));
@@ -126,7 +171,6 @@ void LogWriter::WriteLogEntryAt(const QDateTime& at)
     // Before the year's file is known (early in start-up) there is nothing to write.
     if (m_state.LogMode == 0 || m_state.LogFileName.isEmpty())
         return;
-    const QString path = logFilePath();
     const QString section = DayRecord::sectionName(at.date());
 
     QTime begin = GermanCalendar::parseTime(m_state.ABeginn);
@@ -139,18 +183,33 @@ void LogWriter::WriteLogEntryAt(const QDateTime& at)
         if (since < at && since.date() == at.date())
             now = since.time() < begin ? QDateTime(at.date(), begin) : since;
     }
-    const int minutes = now.time().hour() * 60 + now.time().minute() - (begin.hour() * 60 + begin.minute());
+    // "Logordner" changed while the day runs: its entry goes on in the new file.
+    if (m_year > 0)
+        m_shared = SharedLogFolder::fromSettings(m_settings, m_dataDir);
+    const QString path = logFilePath();
+    const bool moved = !m_openedPath.isEmpty() && path != m_openedPath;
+    int minutes = now.time().hour() * 60 + now.time().minute() - (begin.hour() * 60 + begin.minute());
 
     // The four keys go in one atomic replacement: the file never holds half an update.
-    const IniFile::Update result = IniFile::update(path, [&](IniDocument& doc) {
-        if (doc.value(section, LogKeys::Beginn).isEmpty())
-            return false; // a day whose entry was never opened gets no keys
+    const IniFile::Update result = updateLog([&](IniDocument& doc) {
+        if (doc.value(section, LogKeys::Beginn).isEmpty()) {
+            if (!moved)
+                return false; // a day whose entry was never opened gets no keys
+            doc.setValue(section, LogKeys::Beginn, GermanCalendar::formatTime(begin));
+        }
+        // In a shared folder the countdown starts with the first computer, but
+        // this file's span runs from its own Beginn.
+        const QTime own = GermanCalendar::parseTime(doc.value(section, LogKeys::Beginn));
+        if (m_shared.isOn() && own.isValid())
+            minutes = now.time().hour() * 60 + now.time().minute() - (own.hour() * 60 + own.minute());
         doc.setValue(section, LogKeys::Ende, GermanCalendar::formatTime(now.time()));
         doc.setValue(section, LogKeys::Arbeitszeit, DayRecord::workText(minutes));
         doc.setValue(section, LogKeys::NoBreak, m_state.NoBreak ? QStringLiteral("1") : QStringLiteral("0"));
         doc.setValue(section, LogKeys::TimeCount, QString::number(m_state.TimeCount));
         return true;
     });
+    if (result == IniFile::Update::Written)
+        m_openedPath = path;
     if (result == IniFile::Update::Unchanged)
         return;
     m_state.LogError = result == IniFile::Update::Written ? 0 : 1;
@@ -158,11 +217,12 @@ void LogWriter::WriteLogEntryAt(const QDateTime& at)
 
 void LogWriter::addAbsence(const QDateTime& from, const QDateTime& to)
 {
-    if (m_state.LogMode == 0 || m_state.LogFileName.isEmpty() || from.date() != to.date())
+    // A period is a break of the open day's file only (in a shared folder, this computer's file).
+    if (m_state.LogMode == 0 || m_state.LogFileName.isEmpty() || from.date() != to.date() ||
+        from.date().year() != m_year)
         return;
-    const QString path = AppPaths::join(m_dataDir, DayRecord::fileName(from.date().year()));
     const QString section = DayRecord::sectionName(from.date());
-    const IniFile::Update result = IniFile::update(path, [&](IniDocument& doc) {
+    const IniFile::Update result = updateLog([&](IniDocument& doc) {
         const QTime begin = GermanCalendar::parseTime(doc.value(section, LogKeys::Beginn));
         if (!begin.isValid())
             return false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "timelog/IniFile.h"
+#include "timelog/SharedLogFolder.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -32,7 +35,8 @@ public:
     void WriteLogEntry();
     // The same for the day and time of `at` (a second the tick caught up).
     void WriteLogEntryAt(const QDateTime& at);
-    // The Beginn the year's log holds for `date`, when the log is on and has one.
+    // The Beginn the year's log holds for `date`, when the log is on and has one;
+    // with a shared log folder the earliest of every computer's.
     QTime loggedBegin(const QDate& date) const;
     // Adds an absence period to its day's Abwesenheit and Pausenzeit.
     void addAbsence(const QDateTime& from, const QDateTime& to);
@@ -56,6 +60,14 @@ signals:
 private:
     // An older single "kalotrix.log" becomes the year's file.
     void takeOverLegacyLog();
+    // The year's file, taken afresh from the settings: the local one or this
+    // computer's in the shared log folder.
+    void chooseFile(int year);
+    // A locked read-change-write of the log; in a shared folder with the lock
+    // and backup at home and a dot name for the temporary file.
+    IniFile::Update updateLog(const std::function<bool(IniDocument&)>& change) const;
+    // The earliest Beginn of `date` in the records of `folder`.
+    static QTime earliestBegin(const SharedLogFolder& folder, const QDate& date);
 
     SettingsStore& m_settings;
     const Clock& m_clock;
@@ -64,4 +76,7 @@ private:
     LogNotice* m_notice;
     const AbsenceTracker* m_absence = nullptr;
     bool m_suppressed = false; // Escape during the notice: no log in this run
+    SharedLogFolder m_shared;  // off: the local yearly file
+    int m_year = 0;
+    QString m_openedPath; // the file today's entry was last written to
 };

@@ -6,10 +6,12 @@
 #include "support/TempDir.h"
 #include "timelog/FileLock.h"
 #include "timelog/IniFile.h"
+#include "timelog/SharedLogFolder.h"
 
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <thread>
@@ -177,4 +179,26 @@ TEST_F(WorkTimeCheckTest, SaveWritesThroughASymbolicLink)
     ASSERT_TRUE(WorkTimeCheck::save(link, "[neu]").isDone());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(TempDir::read(target), "[neu]\r\n");
+}
+
+// Saved into a shared log folder, the repair leaves nothing but the file there:
+// it takes the writer's lock in the data folder and keeps the backup beside it.
+TEST_F(WorkTimeCheckTest, SaveIntoTheSharedFolderKeepsLockAndBackupAtHome)
+{
+    TempDir data;
+    TempDir shared;
+    const SharedLogFolder folder(shared.path(), "laptop", data.path());
+    const QString path = folder.ownFile(2026);
+    ASSERT_TRUE(TempDir::write(path, "[alt]\r\n"));
+    FileLock writer(folder.lockFile(2026));
+    ASSERT_TRUE(writer.tryLock(0));
+    const Outcome locked = WorkTimeCheck::save(path, "[neu]", folder);
+    EXPECT_FALSE(locked.isDone());
+    EXPECT_TRUE(locked.message.contains("gesperrt")) << locked.message.toStdString();
+    writer.unlock();
+
+    ASSERT_TRUE(WorkTimeCheck::save(path, "[neu]", folder).isDone());
+    EXPECT_EQ(TempDir::read(path), "[neu]\r\n");
+    EXPECT_EQ(TempDir::read(folder.backupFile(2026)), "[alt]\r\n");
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kalotrix-laptop.2026"});
 }

@@ -248,6 +248,40 @@ TEST_F(FrmStatistikTest, FaultyDaysAreNamedAndLeftOut)
     EXPECT_EQ(window->listStatistik()->count(), 5);
 }
 
+// With a shared log folder the window reads every computer's file of the year:
+// days merged, a day that cannot be merged named with its computers, and a
+// sync service's conflict copy named once, not at every reading.
+TEST_F(FrmStatistikTest, SharedLogFolderMergesTheComputers)
+{
+    TempDir shared;
+    settings.Save("LogFolder", shared.path());
+    settings.Save("ComputerName", "office");
+    const QDate thursday(2026, 12, 10);
+    const QDate friday(2026, 12, 11);
+    TempDir::write(shared.file("kalotrix-office.2026"), day(thursday, "08:00:00", "12:00:00", "04:00") +
+                                                            day(friday, "08:00:00", "16:00:00", "08:00"));
+    TempDir::write(shared.file("kalotrix-laptop.2026"), day(thursday, "13:00:00", "16:30:00", "03:30") +
+                                                            day(friday, "17:00:00", "kaputt", "01:00"));
+    const QString copy = "kalotrix-office (conflicted copy 2026-12-12).2026";
+    TempDir::write(shared.file(copy), day(thursday, "08:00:00", "11:00:00", "03:00"));
+
+    openPath(shared.file("kalotrix-office.2026"));
+    ASSERT_EQ(window->listStatistik()->count(), 1);
+    EXPECT_EQ(window->listStatistik()->item(0)->text(), "Do,10.12.26   08:00-16:30 Uhr   07:30 Std.");
+    const QStringList shown = dialogs.texts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains("Freitag, 11.12.2026 (laptop)\r\nFreitag, 11.12.2026 (office)"))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].contains(copy)) << shown[1].toStdString();
+
+    delete window.data();
+    flush();
+    dialogs.boxes.clear();
+    openPath(shared.file("kalotrix-office.2026"));
+    EXPECT_EQ(dialogs.texts().size(), 1); // the faulty day again, the copy no more
+    EXPECT_EQ(window->listStatistik()->count(), 1);
+}
+
 TEST_F(FrmStatistikTest, EveryDeadEndOfReadingClosesTheWindowDeferred)
 {
     struct Case

@@ -195,3 +195,19 @@ TEST_F(CalendarCommandTest, MonthlySheetAsCsvAndPdf)
     EXPECT_EQ(text.count('\f'), 1);
     EXPECT_EQ(text, golden("month-pdf.txt"));
 }
+
+// With a shared log folder the sheet takes every computer's day: one span from the
+// office's start to the laptop's end, the gap between them left out.
+TEST_F(CalendarCommandTest, MonthlySheetMergesTheComputersOfASharedFolder)
+{
+    TempDir shared;
+    settings.Save(SettingsKeys::LogFolder, shared.path());
+    const QString office = shared.file("kalotrix-office.2026");
+    TempDir::write(office, day(QDate(2026, 12, 1), "08:00:00", "12:00:00", "04:00"));
+    TempDir::write(shared.file("kalotrix-laptop.2026"),
+                   day(QDate(2026, 12, 1), "13:00:00", "17:30:00", "04:30"));
+    const QString csv = dir.file("sheet.csv");
+    ASSERT_EQ(run({"month", "12.2026", office, "-o", csv, "--separator", ";"}), 0) << err.toStdString();
+    EXPECT_TRUE(TempDir::read(csv).contains("Di;01.12.2026;08:00;17:30;00:30;08:00;08:00;+00:00;"))
+        << TempDir::read(csv).left(400).toStdString();
+}

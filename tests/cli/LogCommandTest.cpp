@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"NoCommand",
                 {},
-                "Es fehlt der Befehl (table, stats, check, repair, csv, report, balance oder chart)."},
+                "Es fehlt der Befehl (table, stats, check, repair, csv, report, balance, chart oder merge)."},
         BadCase{"FromOnlyForBalance",
                 {"stats", "LOG", "--from", "01.12.2026"},
                 "Die Option --from gilt nur für balance."},
@@ -336,6 +336,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "nicht für repair."},
         BadCase{
             "MissingLog", {"csv", "LOG.fehlt", "-o", "OUT"}, "Die Datei 'LOG.fehlt' wurde nicht gefunden."},
+        BadCase{"FilesOfTwoYears",
+                {"table", "LOG", "LOG.2027"},
+                "gehören nicht zum selben Jahr; nur balance liest mehrere Jahre."},
+        BadCase{"MergeNeedsOutput", {"merge", "LOG"}, "Der Befehl merge braucht die Ausgabedatei: -o DATEI."},
+        BadCase{"MergeAnalysesNothing",
+                {"merge", "LOG", "-o", "OUT", "--month", "12"},
+                "Der Befehl merge führt alle Tage zusammen und wertet nichts aus; er nimmt nur -o."},
         BadCase{"LastWeekInAnotherYear",
                 {"csv", "LOG", "-o", "OUT", "--last-week", "--today", "05.01.2027"},
                 "Die letzte Arbeitswoche lässt sich nur in der Logdatei des laufenden Jahres und nicht in "
@@ -393,6 +400,48 @@ INSTANTIATE_TEST_SUITE_P(
                                        return dir + "/tage.csv";
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The logs of two computers (and a sync service's conflict copy) read as one
+// record, named together or found through the shared log folder.
+TEST_F(LogCommandTest, SeveralComputersOfOneYearAreMerged)
+{
+    TempDir shared;
+    const QString office = shared.file("kalotrix-office.2026");
+    const QString laptop = shared.file("kalotrix-laptop.2026");
+    const QString copy = shared.file("kalotrix-office (conflicted copy 2026-12-11).2026");
+    TempDir::write(office, day(QDate(2026, 12, 10), "08:00:00", "12:00:00", "04:00", "0", "240"));
+    TempDir::write(copy, day(QDate(2026, 12, 10), "08:00:00", "11:00:00", "03:00", "0", "180"));
+    TempDir::write(laptop, day(QDate(2026, 12, 10), "13:00:00", "15:30:00", "02:30", "0", "150") +
+                               day(QDate(2026, 12, 11), "09:00:00", "10:00:00", "01:00", "1", "60"));
+    const QString merged = "Do,10.12.26   08:00-15:30 Uhr   06:30 Std.\n"
+                           "Fr,11.12.26   09:00-10:00 Uhr   01:00 Std.*\n";
+
+    EXPECT_EQ(run({"table", office, laptop}), 0);
+    EXPECT_EQ(out, merged);
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+
+    // With the folder set, one of its files brings the year's others, and the copy is named.
+    settings.Save("LogFolder", shared.path());
+    EXPECT_EQ(run({"table", laptop}), 0);
+    EXPECT_EQ(out, merged);
+    EXPECT_TRUE(err.startsWith("Hinweis: Im Logordner liegen Konfliktkopien")) << err.toStdString();
+    EXPECT_TRUE(err.contains("kalotrix-office (conflicted copy 2026-12-11).2026"));
+
+    const QString output = dir.file("gesamt.2026");
+    EXPECT_EQ(run({"merge", laptop, "-o", output}), 0);
+    EXPECT_EQ(TempDir::read(output),
+              day(QDate(2026, 12, 10), "08:00:00", "15:30:00", "06:30", "0", "390") +
+                  day(QDate(2026, 12, 11), "09:00:00", "10:00:00", "01:00", "1", "60"));
+    EXPECT_EQ(run({"table", output}), 0);
+    EXPECT_EQ(out, merged);
+
+    // No input is ever the output, the ones the folder brought included.
+    const QByteArray before = TempDir::read(office);
+    EXPECT_EQ(run({"merge", laptop, "-o", office}), 2);
+    EXPECT_TRUE(err.endsWith("' ist eine der gelesenen Logdateien; sie wird nicht überschrieben.\n"))
+        << err.toStdString();
+    EXPECT_EQ(TempDir::read(office), before);
+}
 
 // The hours per week from the terminal: an SVG that parses and holds the
 // three bars to scale, and a PNG of the chart's size.

@@ -10,6 +10,7 @@
 #include "support/FakeMessages.h"
 #include "support/TempDir.h"
 #include "timelog/IniFile.h"
+#include "timelog/SharedLogFolder.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QSysInfo>
 #include <QTimer>
 
 namespace {
@@ -336,4 +338,99 @@ TEST(FrmErweitertTest, AbsencesConnectOnlyWhileSwitchedOnAndReachTheLog)
 
     setOption(false);
     EXPECT_EQ(app.presence(), nullptr);
+}
+
+// "Logordner": checked before anything is stored; switching it on offers to copy
+// this year's local log, which stays where it is.
+TEST(FrmErweitertTest, LogFolderIsCheckedAndOffersToCopyTheLocalLog)
+{
+    struct Case
+    {
+        const char* name;
+        QString folder; // "SHARED" stands for an existing folder
+        QString computer;
+        bool yes;        // the answer to the copy question
+        QString warning; // empty: stored
+    };
+    const QList<Case> cases = {
+        {"copied on yes", "SHARED", "laptop", true, ""},
+        {"not copied on no", "SHARED", "", false, ""},
+        {"a relative folder", "geteilt", "", true, "ist kein vorhandener Ordner"},
+        {"a missing folder", "SHARED/fehlt", "", true, "ist kein vorhandener Ordner"},
+        {"a name with other characters", "SHARED", "Büro 2", true, "etwa \"Bro-2\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        TempDir shared;
+        TempDir::write(data.file("kalotrix.2026"), "[Montag, 14.12.2026]\r\nBeginn=08:00:00\r\n");
+        MemorySettingsStore settings;
+        FrmErweitert dialog(settings, QDate(2026, 12, 14));
+        dialog.setDataDir(data.path());
+        QString asked;
+        dialog.setQuestion([&](const QString& q) {
+            asked = q;
+            return c.yes;
+        });
+        dialog.show();
+        const QString folder = QString(c.folder).replace("SHARED", shared.path());
+        dialog.logFolderField()->setText(folder);
+        dialog.computerNameField()->setText(c.computer);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        dialog.accept();
+        const QString own =
+            shared.file(c.computer.isEmpty() ? "kalotrix-" + SharedLogFolder::computerName(settings) + ".2026"
+                                             : "kalotrix-" + c.computer + ".2026");
+        if (!c.warning.isEmpty()) {
+            EXPECT_TRUE(shown.contains(c.warning)) << shown.toStdString();
+            EXPECT_FALSE(settings.contains("LogFolder"));
+            EXPECT_FALSE(settings.contains("WarningMinutes"));
+            EXPECT_TRUE(asked.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+        EXPECT_EQ(settings.Get("LogFolder"), shared.path());
+        // Chosen once: an empty field stores the host name's form.
+        EXPECT_EQ(settings.Get("ComputerName", "<fehlt>"),
+                  c.computer.isEmpty() ? SharedLogFolder::computerNameOf(QSysInfo::machineHostName())
+                                       : c.computer);
+        EXPECT_TRUE(asked.contains("kalotrix.2026")) << asked.toStdString();
+        EXPECT_EQ(QFile::exists(own), c.yes);
+        EXPECT_TRUE(QFile::exists(data.file("kalotrix.2026")));
+    }
+}
+
+// A sync service's conflict copy in the shared log folder is named at the start,
+// once: the next start stays quiet.
+TEST(FrmErweitertTest, ConflictCopiesAreNamedOnceAtTheStart)
+{
+    TempDir dir;
+    TempDir shared;
+    TempDir::write(shared.file("kalotrix-office.2026"), "[Montag, 14.12.2026]\r\nBeginn=08:00:00\r\n");
+    const QString copy = "kalotrix-office.sync-conflict-20261214-081500-ABCDEFG.2026";
+    TempDir::write(shared.file(copy), "[Montag, 14.12.2026]\r\nBeginn=08:00:00\r\n");
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("LogFolder", shared.path());
+    settings.Save("ComputerName", "office");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0))};
+    FakeMessages messages;
+    {
+        Kalotrix app(clock, settings, programOptions(dir, messages));
+        ASSERT_TRUE(app.Load());
+        FrmPopUp* notice = app.popUps()->popUp();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->header(), "Konfliktkopien im Logordner");
+        EXPECT_TRUE(notice->text().contains(copy)) << notice->text().toStdString();
+        app.popUps()->closePopUp();
+    }
+    Kalotrix again(clock, settings, programOptions(dir, messages));
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.popUps()->popUp(), nullptr);
 }

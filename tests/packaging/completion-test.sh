@@ -32,6 +32,7 @@ expect() {
 expect "table" kalotrix-log ta
 expect "check csv chart" kalotrix-log c
 expect "chart" kalotrix-log cha
+expect "merge" kalotrix-log me
 expect "Mo Di Mi Do Fr Sa So" kalotrix-log stats kalotrix.2026 --weekday ""
 expect "Fr" kalotrix-log stats kalotrix.2026 --weekday F
 expect "--without-break --with-break" kalotrix-log stats kalotrix.2026 --wi

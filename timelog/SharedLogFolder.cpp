@@ -1,0 +1,228 @@
+#include "timelog/SharedLogFolder.h"
+
+#include "core/SettingsStore.h"
+#include "platform/AppPaths.h"
+#include "timelog/AtomicFile.h"
+#include "timelog/DayRecord.h"
+
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace {
+
+bool isNameChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-';
+}
+
+} // namespace
+
+SharedLogFolder::SharedLogFolder(QString folder, QString computer, QString dataDir)
+    : m_folder(std::move(folder)), m_computer(std::move(computer)), m_dataDir(std::move(dataDir))
+{
+}
+
+SharedLogFolder SharedLogFolder::fromSettings(const SettingsStore& settings, const QString& dataDir)
+{
+    const QString folder = settings.readText(SettingsKeys::LogFolder).trimmed();
+    if (folder.isEmpty())
+        return {};
+    return SharedLogFolder(QDir::cleanPath(folder), computerName(settings), dataDir);
+}
+
+QString SharedLogFolder::computerNameOf(const QString& hostName)
+{
+    QString name;
+    for (const QChar c : hostName) {
+        if (isNameChar(c))
+            name += c;
+        else if ((c == u'.' || c == u'_' || c.isSpace()) && !name.isEmpty() && !name.endsWith(u'-'))
+            name += u'-';
+    }
+    while (name.endsWith(u'-'))
+        name.chop(1);
+    return name.isEmpty() ? QStringLiteral("pc") : name;
+}
+
+QString SharedLogFolder::computerName(const SettingsStore& settings)
+{
+    const QString stored = settings.readText(SettingsKeys::ComputerName).trimmed();
+    return computerNameOf(stored.isEmpty() ? QSysInfo::machineHostName() : stored);
+}
+
+QString SharedLogFolder::fileName(const QString& computer, int year)
+{
+    return QStringLiteral("kalotrix-%1.%2").arg(computer).arg(year, 4, 10, QLatin1Char('0'));
+}
+
+QString SharedLogFolder::ownFile(int year) const
+{
+    return AppPaths::join(m_folder, fileName(m_computer, year));
+}
+
+QString SharedLogFolder::lockFile(int year) const
+{
+    return AppPaths::join(m_dataDir, fileName(m_computer, year) + QStringLiteral(".lock"));
+}
+
+QString SharedLogFolder::backupFile(int year) const
+{
+    return AppPaths::join(m_dataDir, fileName(m_computer, year) + QStringLiteral(".bak"));
+}
+
+QString SharedLogFolder::tempFile(int year) const
+{
+    // Hidden, and ".~" and ".tmp" are on the ignore lists of the common sync clients.
+    return AppPaths::join(m_folder,
+                          QStringLiteral(".~") + fileName(m_computer, year) + QStringLiteral(".tmp"));
+}
+
+std::optional<IniFile::Places> SharedLogFolder::placesFor(const QString& path) const
+{
+    const QFileInfo info(path);
+    if (!isOn() || info.absolutePath() != QFileInfo(m_folder).absoluteFilePath())
+        return std::nullopt;
+    const QString name = info.fileName();
+    return IniFile::Places{AppPaths::join(m_dataDir, name + QStringLiteral(".lock")),
+                           {AppPaths::join(m_folder, QStringLiteral(".~") + name + QStringLiteral(".tmp")),
+                            AppPaths::join(m_dataDir, name + QStringLiteral(".bak"))}};
+}
+
+bool SharedLogFolder::classify(const QString& fileName, int year, Source* out)
+{
+    static const QString prefix = QStringLiteral("kalotrix-");
+    const QString suffix = QStringLiteral(".%1").arg(year, 4, 10, QLatin1Char('0'));
+    if (!fileName.startsWith(prefix) || !fileName.endsWith(suffix))
+        return false;
+    const QString middle = fileName.mid(prefix.size(), fileName.size() - prefix.size() - suffix.size());
+    // A computer's name has no other characters: whatever a sync service added
+    // after it (" (conflicted copy …)", ".sync-conflict-…", "_conflict-…") marks a copy.
+    qsizetype end = 0;
+    while (end < middle.size() && isNameChar(middle.at(end)))
+        ++end;
+    if (end == 0)
+        return false;
+    out->computer = middle.left(end);
+    out->conflictCopy = end < middle.size();
+    return true;
+}
+
+QList<SharedLogFolder::Source> SharedLogFolder::sources(int year) const
+{
+    QList<Source> found;
+    const QString local = AppPaths::join(m_dataDir, DayRecord::fileName(year));
+    if (!m_dataDir.isEmpty() && QFileInfo(local).isFile())
+        found.append({local, m_computer, false});
+    const QDir dir(m_folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& name : names) {
+        Source s;
+        if (!classify(name, year, &s))
+            continue;
+        s.path = dir.filePath(name);
+        // The same file under two names (the folder is the data folder, a link) counts once.
+        bool same = false;
+        for (const Source& f : found)
+            same = same || QFileInfo(f.path).canonicalFilePath() == QFileInfo(s.path).canonicalFilePath();
+        if (!same)
+            found.append(s);
+    }
+    return found;
+}
+
+QStringList SharedLogFolder::conflictCopies(int year) const
+{
+    QStringList names;
+    for (const Source& s : sources(year)) {
+        if (s.conflictCopy)
+            names.append(QFileInfo(s.path).fileName());
+    }
+    return names;
+}
+
+QStringList SharedLogFolder::unnoticedCopies(SettingsStore& settings, const QStringList& names)
+{
+    QStringList noticed = settings.readText(SettingsKeys::LogFolderNoticed).split(u'/', Qt::SkipEmptyParts);
+    QStringList fresh;
+    for (const QString& name : names) {
+        if (!noticed.contains(name))
+            fresh.append(name);
+    }
+    if (!fresh.isEmpty()) {
+        noticed += fresh;
+        settings.Save(SettingsKeys::LogFolderNoticed, noticed.join(u'/'));
+    }
+    return fresh;
+}
+
+int SharedLogFolder::yearOf(const QString& path) const
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    bool ok = false;
+    const int year = name.right(4).toInt(&ok);
+    if (!ok || name.size() < 5 || name.at(name.size() - 5) != u'.')
+        return 0;
+    const QString dir = info.absolutePath();
+    if (name == DayRecord::fileName(year) && QFileInfo(m_dataDir).absoluteFilePath() == dir)
+        return year;
+    Source s;
+    if (QFileInfo(m_folder).absoluteFilePath() == dir && classify(name, year, &s))
+        return year;
+    return 0;
+}
+
+QList<SharedLogFolder::Source> SharedLogFolder::expand(const QString& path) const
+{
+    const int year = isOn() ? yearOf(path) : 0;
+    if (year == 0)
+        return {sourceOf(path)};
+    QList<Source> all = sources(year);
+    return all.isEmpty() ? QList<Source>{sourceOf(path)} : all;
+}
+
+SharedLogFolder::Source SharedLogFolder::sourceOf(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    Source s;
+    bool ok = false;
+    const int year = name.right(4).toInt(&ok);
+    if (!ok || !classify(name, year, &s)) {
+        s.computer = name;
+        s.conflictCopy = false;
+    }
+    s.path = path;
+    return s;
+}
+
+SharedLogFolder::Copy SharedLogFolder::copyLocalLog(int year) const
+{
+    QFile local(AppPaths::join(m_dataDir, DayRecord::fileName(year)));
+    if (!local.exists())
+        return Copy::NoLocalLog;
+    if (QFileInfo::exists(ownFile(year)))
+        return Copy::AlreadyThere;
+    if (!local.open(QIODevice::ReadOnly))
+        return Copy::Failed;
+    const QByteArray bytes = local.readAll();
+    if (local.error() != QFileDevice::NoError || !QDir().mkpath(m_folder))
+        return Copy::Failed;
+    return AtomicFile::write(ownFile(year), bytes, AtomicFile::Places{tempFile(year), {}}) ? Copy::Copied
+                                                                                           : Copy::Failed;
+}
+
+QList<QList<SharedLogFolder::Source>> SharedLogFolder::yearRecords(const QDate& from,
+                                                                   const QDate& today) const
+{
+    QList<QList<Source>> records;
+    const int first = from.isValid() ? std::min(from.year(), today.year()) : today.year();
+    for (int year = first; year <= today.year(); ++year) {
+        QList<Source> record = sources(year);
+        if (!record.isEmpty())
+            records.append(record);
+    }
+    return records;
+}
