@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <utility>
@@ -40,8 +41,9 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
       m_spinAbsence(new QSpinBox),
       m_checkReminder(new QCheckBox(QStringLiteral("An die Pause erinnern (nach 6 und nach 9 Stunden)"))),
       m_labelPresence(new QLabel(QStringLiteral("nicht verfügbar"))), m_textUpdateServer(new QLineEdit),
-      m_textUpdateKey(new QLineEdit), m_calendar(new CalendarSettingsBox(settings)), m_textLogFolder(new QLineEdit),
-      m_textComputerName(new QLineEdit), m_dataDir(AppPaths::dataDir())
+      m_textUpdateKey(new QLineEdit), m_calendar(new CalendarSettingsBox(settings)),
+      m_textLogFolder(new QLineEdit), m_textComputerName(new QLineEdit), m_dataDir(AppPaths::dataDir()),
+      m_tabs(new QTabWidget)
 {
     setObjectName(QStringLiteral("FrmErweitert"));
     setWindowTitle(QStringLiteral("Erweiterte Einstellungen"));
@@ -193,17 +195,33 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     connect(buttons, &QDialogButtonBox::rejected, this, &FrmErweitert::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { Launcher::showHelp(HelpTopic, this); });
 
+    // Three pages: all groups in one column would not fit a small screen.
+    const auto page = [this](const QString& title, const QList<QWidget*>& widgets) {
+        auto* widget = new QWidget;
+        auto* column = new QVBoxLayout(widget);
+        for (QWidget* w : widgets)
+            column->addWidget(w);
+        column->addStretch();
+        m_tabs->addTab(widget, title);
+    };
+    m_tabs->setObjectName(QStringLiteral("TabsErweitert"));
+    page(QStringLiteral("Arbeitszeit"), {days, flex, warning, m_checkLegalBreak});
+    page(QStringLiteral("Pausen und Kalender"), {absence, m_calendar});
+    page(QStringLiteral("Logordner und Update"), {shared, update});
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(days);
-    layout->addWidget(flex);
-    layout->addWidget(warning);
-    layout->addWidget(m_checkLegalBreak);
-    layout->addWidget(absence);
-    layout->addWidget(m_calendar);
-    layout->addWidget(update);
-    layout->addWidget(shared);
+    layout->addWidget(m_tabs);
     layout->addWidget(hint);
     layout->addWidget(buttons);
+}
+
+void FrmErweitert::showField(QWidget* field)
+{
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        if (m_tabs->widget(i)->isAncestorOf(field))
+            m_tabs->setCurrentIndex(i);
+    }
+    field->setFocus();
 }
 
 QString FrmErweitert::workingTimeFromField(const QString& text)
@@ -248,7 +266,7 @@ void FrmErweitert::accept()
                                "Lassen Sie das Feld leer für die allgemeine Arbeitszeit, oder "
                                "wählen Sie \"frei\".")
                     .arg(GermanCalendar::weekdayName(day)));
-            m_days[day - 1]->setFocus();
+            showField(m_days[day - 1]);
             return;
         }
         entries[day - 1] = entry;
@@ -257,14 +275,14 @@ void FrmErweitert::accept()
     if (!FlexBalance::parse(m_textFlexBalance->text(), &balance)) {
         QMessageBox::warning(this, QStringLiteral("Kalotrix"),
                              QStringLiteral("Der Startsaldo ist keine Zeit wie +03:25 oder -01:10."));
-        m_textFlexBalance->setFocus();
+        showField(m_textFlexBalance);
         return;
     }
 
     QString calendarMessage;
     if (QWidget* bad = m_calendar->check(&calendarMessage)) {
         QMessageBox::warning(this, QStringLiteral("Kalotrix"), calendarMessage);
-        bad->setFocus();
+        showField(bad);
         return;
     }
 
@@ -273,7 +291,7 @@ void FrmErweitert::accept()
         QMessageBox::warning(this, QStringLiteral("Kalotrix"),
                              QStringLiteral("Der Update-Server ist keine Adresse wie https://server.de. "
                                             "Lassen Sie das Feld leer, wenn Sie keinen Server nutzen."));
-        m_textUpdateServer->setFocus();
+        showField(m_textUpdateServer);
         return;
     }
     const QString key = m_textUpdateKey->text().trimmed();
@@ -281,7 +299,7 @@ void FrmErweitert::accept()
         QMessageBox::warning(this, QStringLiteral("Kalotrix"),
                              QStringLiteral("Der Schlüssel ist kein öffentlicher Ed25519-Schlüssel in Base64 "
                                             "(44 Zeichen). Leer nimmt Kalotrix kein Update an."));
-        m_textUpdateKey->setFocus();
+        showField(m_textUpdateKey);
         return;
     }
 
@@ -351,7 +369,7 @@ bool FrmErweitert::acceptLogFolder()
                              QStringLiteral("Der Rechnername darf nur Buchstaben (ohne Umlaute), Ziffern und "
                                             "\"-\" enthalten, etwa \"%1\".")
                                  .arg(SharedLogFolder::computerNameOf(name)));
-        m_textComputerName->setFocus();
+        showField(m_textComputerName);
         return false;
     }
     const QString folder = m_textLogFolder->text().trimmed();
@@ -361,7 +379,7 @@ bool FrmErweitert::acceptLogFolder()
             QStringLiteral("Der Logordner \"%1\" ist kein vorhandener Ordner (mit vollem Pfad). "
                            "Lassen Sie das Feld leer für die Logdatei im Datenordner.")
                 .arg(folder));
-        m_textLogFolder->setFocus();
+        showField(m_textLogFolder);
         return false;
     }
     const QString stored = m_settings.readText(SettingsKeys::LogFolder).trimmed();

@@ -12,6 +12,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QTabWidget;
 class SettingsStore;
 
 // "Erweiterte Einstellungen": the working time of each weekday, the flextime
@@ -90,6 +91,10 @@ private:
     QLineEdit* m_textComputerName;
     QString m_dataDir;
     std::function<bool(const QString&)> m_ask;
+    QTabWidget* m_tabs;
+
+    // Shows the page that holds `field` and puts the cursor there.
+    void showField(QWidget* field);
 
     // Checks and stores "Logordner" and the computer's name; false when a field is wrong.
     bool acceptLogFolder();

@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QSysInfo>
@@ -183,6 +184,8 @@ TEST(FrmErweitertTest, FitsItsFieldsAndDrawsThePictureOfTheReadme)
     FrmErweitert dialog(settings, QDate(2026, 12, 14));
     dialog.show();
     EXPECT_GE(dialog.width(), dialog.sizeHint().width());
+    // A 1366x768 laptop screen with a panel and a title bar still shows the buttons.
+    EXPECT_LE(dialog.sizeHint().height(), 680);
     EXPECT_EQ(dialog.dayField(5)->text(), "06:00");
     EXPECT_TRUE(dialog.dayOffBox(6)->isChecked());
     EXPECT_EQ(dialog.warningField()->text(), "10 Minuten");
@@ -190,6 +193,25 @@ TEST(FrmErweitertTest, FitsItsFieldsAndDrawsThePictureOfTheReadme)
     const QString docs = qEnvironmentVariable("KALOTRIX_DOCS_DIR");
     if (!docs.isEmpty())
         EXPECT_TRUE(dialog.grab().save(docs + "/advanced-settings.png"));
+}
+
+TEST(FrmErweitertTest, AFieldNamedWrongIsShownOnItsPage)
+{
+    MemorySettingsStore settings;
+    FrmErweitert dialog(settings, QDate(2026, 12, 14));
+    dialog.show();
+    auto* tabs = dialog.findChild<QTabWidget*>("TabsErweitert");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    dialog.updateServerField()->setText("ftp://server");
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(tabs->currentWidget()->isAncestorOf(dialog.updateServerField()));
+    EXPECT_FALSE(settings.contains("UpdateServer"));
 }
 
 TEST(FrmErweitertTest, UnreadableFieldIsNamedAndNothingIsStored)
@@ -282,7 +304,7 @@ TEST(FrmErweitertTest, AbsencesAsBreaksAreStoredOrSaidToBeUnavailable)
         const auto* label = dialog.findChild<QLabel*>("LabelAbwesenheit");
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text(), "nicht verfügbar");
-        EXPECT_EQ(label->isVisibleTo(&dialog), !available);
+        EXPECT_EQ(label->isVisibleTo(label->parentWidget()), !available);
         EXPECT_EQ(dialog.absenceBox()->isEnabled(), available);
         dialog.absenceField()->setValue(20);
         dialog.reminderBox()->setChecked(true);
