@@ -125,30 +125,33 @@ qint64 startBalance(const SettingsStore& settings, QStringList* warnings)
     return 0;
 }
 
-int warningMinutes(const SettingsStore& settings, QStringList* warnings)
+namespace {
+
+// A number of minutes in the key's range; anything else is the default, said once.
+int minutesInRange(const SettingsStore& settings, const SettingKey& key, const QString& defaultText,
+                   QStringList* warnings)
 {
-    const SettingKey& key = SettingsKeys::WarningMinutes;
     const QString text = settings.Get(key).trimmed();
     qint64 v = 0;
     if (text.isEmpty())
         return int(key.def);
     if (SettingsStore::toNumber(text, &v) && v >= key.lo && v <= key.hi)
         return int(v);
-    warn(warnings, key, text, QStringLiteral("aus"));
+    warn(warnings, key, text, defaultText);
     return int(key.def);
+}
+
+} // namespace
+
+int warningMinutes(const SettingsStore& settings, QStringList* warnings)
+{
+    return minutesInRange(settings, SettingsKeys::WarningMinutes, QStringLiteral("aus"), warnings);
 }
 
 int absenceMinutes(const SettingsStore& settings, QStringList* warnings)
 {
-    const SettingKey& key = SettingsKeys::AbsenceMinutes;
-    const QString text = settings.Get(key).trimmed();
-    qint64 v = 0;
-    if (text.isEmpty())
-        return int(key.def);
-    if (SettingsStore::toNumber(text, &v) && v >= key.lo && v <= key.hi)
-        return int(v);
-    warn(warnings, key, text, QString::number(key.def));
-    return int(key.def);
+    return minutesInRange(settings, SettingsKeys::AbsenceMinutes,
+                          QString::number(SettingsKeys::AbsenceMinutes.def), warnings);
 }
 
 QStringList check(const SettingsStore& settings)

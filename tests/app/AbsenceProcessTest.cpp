@@ -1,6 +1,7 @@
 #include "support/ProgramFolders.h"
 #include "support/Requirement.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -63,13 +64,7 @@ protected:
     }
     bool waitUntilRunning()
     {
-        QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            if (stored("ErrorCheck") == "0")
-                return true;
-            QThread::msleep(20);
-        }
-        return false;
+        return waitUntil([this] { return stored("ErrorCheck") == "0"; }, 20000);
     }
 
     const QDate day{2026, 12, 14};

@@ -3,6 +3,7 @@
 #include "support/ProgramFolders.h"
 #include "support/Requirement.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "timelog/DayRecord.h"
 #include "timelog/IniFile.h"
 
@@ -51,13 +52,7 @@ protected:
     // Start-up has ended once ErrorCheck reads 0.
     bool waitUntilRunning()
     {
-        QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            if (stored("ErrorCheck") == "0")
-                return true;
-            QThread::msleep(20);
-        }
-        return false;
+        return waitUntil([this] { return stored("ErrorCheck") == "0"; }, 20000);
     }
 
     const QDate today{2026, 12, 14};
