@@ -10,6 +10,7 @@
 #include "platform/Autostart.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
+#include "support/SilentServices.h"
 #include "support/TempDir.h"
 #include "timelog/LogWriter.h"
 #include "widgets/OpenWindows.h"
@@ -124,27 +125,13 @@ TEST_F(FrmMainTest, MenuStatesFollowTheStateEachTimeItOpens)
     for (QAction* a : window.menu()->actions())
         if (!a->isSeparator())
             names << a->objectName();
-    EXPECT_EQ(names, QStringList({"MnuName",
-                                  "MnuAssistent",
-                                  "MnuNoBreak",
-                                  "MnuWriteLogfile",
-                                  "MnuLogfile",
-                                  "MnuWallpaper",
-                                  "MnuSchriftfarbe",
-                                  "MnuFenster",
-                                  "MnuWecker",
-                                  "MnuArbeitszeit",
-                                  "MnuErweitert",
-                                  "MnuAbwesenheiten",
-                                  "MnuGleitzeit",
-                                  "MnuAutomatic",
-                                  "MnuOnTop",
-                                  "MnuMeldung",
-                                  "MnuSignal",
-                                  "MnuDesktopWP",
-                                  "MnuAutoUpdate",
-                                  "MnuAutoInternetUpdate",
-                                  "MnuBeenden"}));
+    EXPECT_EQ(names,
+              QStringList({"MnuName",      "MnuAssistent",   "MnuNoBreak",      "MnuWriteLogfile",
+                           "MnuLogfile",   "MnuWallpaper",   "MnuSchriftfarbe", "MnuFenster",
+                           "MnuWecker",    "MnuArbeitszeit", "MnuErweitert",    "MnuAbwesenheiten",
+                           "MnuGleitzeit", "MnuAutomatic",   "MnuOnTop",        "MnuMeldung",
+                           "MnuSignal",    "MnuDesktopWP",   "MnuAutoUpdate",   "MnuAutoInternetUpdate",
+                           "MnuBeenden"}));
     EXPECT_EQ(window.action("MnuName")->text(), "Kalotrix 1.5.3");
     // This is no Windows program: the autostart comes with the session.
     EXPECT_EQ(window.action("MnuAutomatic")->text(), "Beim Anmelden starten");
@@ -297,24 +284,6 @@ TEST_F(FrmMainTest, TrayComingBackGivesTheClockTheVisibilityTheUserChose)
         EXPECT_EQ(window.isVisible(), !c.visible);
     }
 }
-
-namespace {
-
-class SilentPopUp : public PopUpService
-{
-public:
-    void ShowPopUp(const QString&, const QString&, int, bool) override {}
-};
-
-class SilentSound : public SoundService
-{
-public:
-    bool hasAudioOutput() const override { return false; }
-    bool play(const QString&) override { return false; }
-    void beep() override {}
-};
-
-} // namespace
 
 // The tick comes just after each wall-clock second, so the seconds shown never lag.
 TEST_F(FrmMainTest, TheNextTickComesJustAfterTheNextSecond)

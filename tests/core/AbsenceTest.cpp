@@ -8,6 +8,7 @@
 #include "core/WorkdayState.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
+#include "support/SilentServices.h"
 #include "support/TempDir.h"
 #include "timelog/IniFile.h"
 #include "timelog/LogWriter.h"
@@ -15,20 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class SilentPopUp : public PopUpService
-{
-public:
-    void ShowPopUp(const QString&, const QString&, int, bool) override {}
-};
-
-class SilentSound : public SoundService
-{
-public:
-    bool hasAudioOutput() const override { return false; }
-    bool play(const QString&) override { return false; }
-    void beep() override {}
-};
 
 class BlankFace : public ClockFace
 {
