@@ -114,10 +114,9 @@ MonthSheet MonthSheet::compute(const QList<QList<SharedLogFolder::Source>>& reco
             if (presence < 0) {
                 row.remarks.append(QStringLiteral("fehlerhafter Eintrag"));
             } else {
-                const int net =
-                    std::max(0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes,
-                                                                day.noBreak, rules.balance.legalBreak,
-                                                                day.recordedBreak()));
+                const int net = std::max(
+                    0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes, day.noBreak,
+                                                       rules.balance.legalBreak, day.recordedBreak()));
                 row.pause = GermanCalendar::formatMinutes(presence - net);
                 row.worked = GermanCalendar::formatMinutes(net);
                 if (finished)
@@ -176,6 +175,19 @@ QList<QPair<QString, QString>> MonthSheet::totals() const
     return lines;
 }
 
+QStringList MonthSheet::Row::cells(const QString& remarkSeparator) const
+{
+    return {GermanCalendar::weekdayShort(date.dayOfWeek()),
+            GermanCalendar::formatDate(date),
+            begin,
+            end,
+            pause,
+            worked,
+            GermanCalendar::formatMinutes(targetMinutes),
+            balance ? FlexBalance::text(*balance) : QString(),
+            remarks.join(remarkSeparator)};
+}
+
 QString MonthSheet::csvText(QChar separator, const QDateTime& now) const
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -192,17 +204,9 @@ QString MonthSheet::csvText(QChar separator, const QDateTime& now) const
                .join(sep) +
            crlf;
     for (const Row& row : rows) {
-        out += QStringList{GermanCalendar::weekdayShort(row.date.dayOfWeek()),
-                           GermanCalendar::formatDate(row.date),
-                           row.begin,
-                           row.end,
-                           row.pause,
-                           row.worked,
-                           GermanCalendar::formatMinutes(row.targetMinutes),
-                           row.balance ? FlexBalance::text(*row.balance) : QString(),
-                           field(row.remarks.join(QStringLiteral(" / ")))}
-                   .join(sep) +
-               crlf;
+        QStringList cells = row.cells(QStringLiteral(" / "));
+        cells.last() = field(cells.last());
+        out += cells.join(sep) + crlf;
     }
     out += crlf;
     for (const auto& line : totals())

@@ -31,6 +31,9 @@ public:
         int targetMinutes = 0;
         std::optional<qint64> balance; // only for finished days
         QStringList remarks;
+
+        // The row's cells as the sheet shows them, the remarks joined by `remarkSeparator`.
+        QStringList cells(const QString& remarkSeparator) const;
     };
 
     struct Rules

@@ -3,6 +3,7 @@
 #include "analysis/CalendarTarget.h"
 #include "analysis/FlexBalance.h"
 #include "analysis/MonthSheet.h"
+#include "cli/CommandLine.h"
 #include "cli/DateOverrideClock.h"
 #include "core/GermanCalendar.h"
 #include "core/HolidayCalendar.h"
@@ -117,25 +118,12 @@ int CalendarCommand::run(const QStringList& arguments, QTextStream& out, QTextSt
                 a.positional.append(arg);
             continue;
         }
-        QString value;
-        bool inlineValue = false;
-        if (arg.startsWith(QLatin1String("--")) && arg.contains(u'=')) {
-            value = arg.mid(arg.indexOf(u'=') + 1);
-            arg = arg.left(arg.indexOf(u'='));
-            inlineValue = true;
-        }
         static const QStringList withValue = {QStringLiteral("--state"),     QStringLiteral("--kind"),
                                               QStringLiteral("-o"),          QStringLiteral("--output"),
                                               QStringLiteral("--separator"), QStringLiteral("--today")};
-        if (withValue.contains(arg)) {
-            if (!inlineValue) {
-                if (i + 1 >= arguments.size())
-                    return fail(QStringLiteral("Der Option %1 fehlt ihr Wert.").arg(arg));
-                value = arguments.at(++i);
-            }
-        } else if (inlineValue) {
-            return fail(QStringLiteral("Die Option %1 hat keinen Wert.").arg(arg));
-        }
+        QString value;
+        if (const QString bad = CommandLine::takeOption(arguments, i, withValue, arg, value); !bad.isEmpty())
+            return fail(bad);
         const auto invalid = [&](const QString& expected) {
             return fail(
                 QStringLiteral("Ungültiger Wert '%1' für %2: erwartet wird %3.").arg(value, arg, expected));

@@ -76,6 +76,29 @@ QString CommandLine::usage()
         "2 falsche Argumente, Datei nicht lesbar oder keine Auswertung möglich.\n");
 }
 
+QString CommandLine::takeOption(const QStringList& arguments, int& i, const QStringList& withValue,
+                                QString& name, QString& value)
+{
+    name = arguments.at(i);
+    value.clear();
+    bool inlineValue = false;
+    if (name.startsWith(QLatin1String("--")) && name.contains(u'=')) {
+        value = name.mid(name.indexOf(u'=') + 1);
+        name = name.left(name.indexOf(u'='));
+        inlineValue = true;
+    }
+    if (withValue.contains(name)) {
+        if (!inlineValue) {
+            if (i + 1 >= arguments.size())
+                return QStringLiteral("Der Option %1 fehlt ihr Wert.").arg(name);
+            value = arguments.at(++i);
+        }
+    } else if (inlineValue) {
+        return QStringLiteral("Die Option %1 hat keinen Wert.").arg(name);
+    }
+    return {};
+}
+
 QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
 {
     out = CommandLine();
@@ -96,26 +119,13 @@ QString CommandLine::parse(const QStringList& arguments, CommandLine& out)
             positional.append(arg);
             continue;
         }
-        QString value;
-        bool inlineValue = false;
-        if (arg.startsWith(QLatin1String("--")) && arg.contains(u'=')) {
-            value = arg.mid(arg.indexOf(u'=') + 1);
-            arg = arg.left(arg.indexOf(u'='));
-            inlineValue = true;
-        }
         static const QStringList withValue = {
             QStringLiteral("--today"),     QStringLiteral("--pause"),   QStringLiteral("--from"),
             QStringLiteral("--month"),     QStringLiteral("--weekday"), QStringLiteral("--range"),
             QStringLiteral("--separator"), QStringLiteral("-o"),        QStringLiteral("--output")};
-        if (withValue.contains(arg)) {
-            if (!inlineValue) {
-                if (i + 1 >= arguments.size())
-                    return QStringLiteral("Der Option %1 fehlt ihr Wert.").arg(arg);
-                value = arguments.at(++i);
-            }
-        } else if (inlineValue) {
-            return QStringLiteral("Die Option %1 hat keinen Wert.").arg(arg);
-        }
+        QString value;
+        if (const QString bad = takeOption(arguments, i, withValue, arg, value); !bad.isEmpty())
+            return bad;
 
         using Kind = Selection::Kind;
         if (arg == QLatin1String("--today")) {

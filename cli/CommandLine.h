@@ -59,4 +59,8 @@ struct CommandLine
     // Fills `out`, or returns the German message of the first bad argument.
     static QString parse(const QStringList& arguments, CommandLine& out);
     static QString usage();
+    // The option at arguments[i] split into its name and value ("--x=v", or "--x v" for
+    // the options in `withValue`), moving `i` past a separate value. An error text, or empty.
+    static QString takeOption(const QStringList& arguments, int& i, const QStringList& withValue,
+                              QString& name, QString& value);
 };

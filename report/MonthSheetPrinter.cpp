@@ -1,7 +1,6 @@
 #include "report/MonthSheetPrinter.h"
 
 #include "analysis/AnalysisTexts.h"
-#include "analysis/FlexBalance.h"
 #include "core/GermanCalendar.h"
 
 #include <array>
@@ -72,15 +71,7 @@ Outcome MonthSheetPrinter::print(QPagedPaintDevice& device, const MonthSheet& sh
     y += th;
     line(0, y, width, y);
     for (const MonthSheet::Row& row : sheet.rows) {
-        const QStringList cells = {GermanCalendar::weekdayShort(row.date.dayOfWeek()),
-                                   GermanCalendar::formatDate(row.date),
-                                   row.begin,
-                                   row.end,
-                                   row.pause,
-                                   row.worked,
-                                   GermanCalendar::formatMinutes(row.targetMinutes),
-                                   row.balance ? FlexBalance::text(*row.balance) : QString(),
-                                   row.remarks.join(QStringLiteral(", "))};
+        const QStringList cells = row.cells(QStringLiteral(", "));
         for (int i = 0; i < cells.size(); ++i)
             text(kColumns[i] + 1, y + 0.3, cells.at(i));
         y += th;
