@@ -467,6 +467,11 @@ FrmErweitert* Kalotrix::advancedDialog() const
     return m_erweitert;
 }
 
+FrmAbwesenheiten* Kalotrix::absenceDialog() const
+{
+    return m_abwesenheiten;
+}
+
 void Kalotrix::toggleConfigDialog()
 {
     if (FrmConfig* open = configDialog()) {

@@ -6,10 +6,10 @@
 #include "core/WorkdayModel.h"
 #include "core/WorkdayState.h"
 #include "platform/Autostart.h"
-#include "platform/PresenceSource.h"
-#include "platform/QtCommandRunner.h"
 #include "platform/gui/QtMessageService.h"
 #include "platform/gui/QtSoundService.h"
+#include "platform/PresenceSource.h"
+#include "platform/QtCommandRunner.h"
 #include "timelog/LogWriter.h"
 #include "update/ModuleUpdateBackend.h"
 #include "update/UpdateFetcher.h"
@@ -112,6 +112,7 @@ public:
     FrmConfig* configDialog() const;
     FrmWecker* alarmDialog() const;
     FrmErweitert* advancedDialog() const;
+    FrmAbwesenheiten* absenceDialog() const;
     FrmSelect* skinGallery() const;
     FrmUpdate* updateDialog() const;
     UpdateBackend& updateBackend();

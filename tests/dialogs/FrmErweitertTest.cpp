@@ -5,6 +5,7 @@
 #include "clock/FrmPopUp.h"
 #include "clock/PopUpManager.h"
 #include "core/MemorySettingsStore.h"
+#include "dialogs/FrmAbwesenheiten.h"
 #include "platform/PresenceSource.h"
 #include "support/FakeClock.h"
 #include "support/FakeMessages.h"
@@ -16,12 +17,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSysInfo>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -266,6 +270,30 @@ TEST(FrmErweitertTest, ChangesReachTheRunningClockAtOnce)
     EXPECT_FALSE(line->isEnabled());
     EXPECT_EQ(line->text(), "Gleitzeit: +01:00");
     app.clockWindow()->menu()->hide();
+}
+
+TEST(FrmErweitertTest, TheAbsenceCalendarClosesAndTheMenuOpensItAgain)
+{
+    TempDir dir;
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("WorkingTime", "0800");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
+    FakeMessages messages;
+    Kalotrix app(clock, settings, programOptions(dir, messages));
+    ASSERT_TRUE(app.Load());
+    for (int round = 0; round < 2; ++round) {
+        app.clockWindow()->action("MnuAbwesenheiten")->trigger();
+        QPointer<FrmAbwesenheiten> window = app.absenceDialog();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        auto* buttons = window->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Close)->click();
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(app.absenceDialog(), nullptr);
+    }
 }
 
 TEST(FrmErweitertTest, UnreadableSettingsAreNamedOnceInANotice)
