@@ -52,7 +52,10 @@ PlanHistory PlanHistory::read(const SettingsStore& settings, QStringList* warnin
 bool PlanHistory::noteChange(SettingsStore& settings, const WeekPlan& before, const QDate& today)
 {
     const QString was = effectiveDays(before);
-    if (!today.isValid() || was == effectiveDays(WeekPlan::read(settings)))
+    // A plan that was never set (no working time on any day) is no earlier plan:
+    // the first start must not give every earlier day a target of 0.
+    static const QString kNeverSet = QStringLiteral("0,0,0,0,0,0,0");
+    if (!today.isValid() || was == kNeverSet || was == effectiveDays(WeekPlan::read(settings)))
         return true;
     const QString text = settings.readText(SettingsKeys::PlanHistory);
     const QString date = GermanCalendar::formatDate(today);

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -932,6 +933,26 @@ TEST(QtAnalysisDialogsTest, LineBreaksOfTheTextsBecomeOneEach)
 {
     // CR LF, LF CR and a lone CR each break a line once.
     EXPECT_EQ(QtAnalysisDialogs::displayText("a\r\nb\n\r\rc\rd"), "a\nb\n\nc\nd");
+}
+
+// With the details hidden, the dialog names the chosen type without its pattern; the
+// semicolon CSV must still be found as the third type.
+TEST(QtAnalysisDialogsTest, TheChosenFileTypeIsFoundWithoutItsPattern)
+{
+    const QStringList filters = {QStringLiteral("PDF-Dateien (*.pdf)"),
+                                 QStringLiteral("CSV (Durch Komma getrennt) (*.csv)"),
+                                 QStringLiteral("CSV (Durch Semikolon getrennt) (*.csv)")};
+    for (int chosen = 0; chosen < filters.size(); ++chosen) {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.at(chosen));
+        EXPECT_EQ(QtAnalysisDialogs::filterIndex(filters, dialog.selectedNameFilter()), chosen)
+            << dialog.selectedNameFilter().toStdString();
+    }
+    EXPECT_EQ(QtAnalysisDialogs::filterIndex(filters, filters.at(2)), 2);
+    EXPECT_EQ(QtAnalysisDialogs::filterIndex(filters, QStringLiteral("CSV")), 0);
 }
 
 TEST_F(FrmStatistikTest, HelpWithoutABrowserSaysSoAndNamesThePage)
