@@ -268,7 +268,9 @@ int CalendarCommand::absence(const Arguments& a, QTextStream& out, QTextStream& 
                 err << QStringLiteral("Hinweis: Der %1 ist kein Arbeitstag (%2); die Abwesenheit zählt dort "
                                       "nichts.")
                            .arg(GermanCalendar::formatDate(d),
-                                day.holiday.isEmpty() ? QStringLiteral("frei") : day.holiday)
+                                !day.holiday.isEmpty() ? day.holiday
+                                : d.dayOfWeek() >= 6   ? QStringLiteral("Wochenende")
+                                                       : QStringLiteral("frei"))
                     << Qt::endl;
             days.append(DayAbsence{d, *a.kind, a.half});
         }
