@@ -20,7 +20,8 @@ CalendarTarget::Day CalendarTarget::day(const QDate& date) const
     const int weekday = date.dayOfWeek();
     // The default week gives every day the working time; by the calendar a Saturday
     // or Sunday is a working day only when the user gave that weekday its own hours.
-    const bool weekend = weekday >= 6 && plan.ownEntry(weekday).isEmpty();
+    // An earlier plan keeps every weekday's hours as its own, so the current one tells.
+    const bool weekend = weekday >= 6 && m_plan.current().ownEntry(weekday).isEmpty();
     d.planMinutes = weekend ? 0 : plan.targetMinutes(weekday, m_pauseMinutes);
     d.dayOff = plan.isDayOff(weekday);
     d.holiday = m_holidays.nameOf(date);

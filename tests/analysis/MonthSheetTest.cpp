@@ -142,6 +142,9 @@ TEST_F(MonthSheetTest, TheCalendarsWeekendUnlessTheDayHasHoursOfItsOwn)
         EXPECT_EQ(row(december, c.day).balance, -qint64(c.target));
         settings.Save(QString::fromLatin1(c.key), QString());
     }
+    // A plan of before a change keeps the Saturday's hours as its own: still the weekend.
+    settings.Save(SettingsKeys::PlanHistory, QStringLiteral("10.12.2026=0830,0830,0830,0830,0830,0830,0830"));
+    EXPECT_EQ(row(sheet(12), 5).targetMinutes, 0);
 }
 
 // The law's limits at their bounds: more than 10 hours of work, less than 11 hours of rest

@@ -218,7 +218,8 @@ TEST_F(CalendarCommandTest, AbsencesInTheDefaultWeekLeaveOutTheWeekend)
 {
     settings.Save(SettingsKeys::WorkingTimeSa, QString());
     settings.Save(SettingsKeys::WorkingTimeSo, QString());
-    ASSERT_EQ(run({"absence", "add", "04.12.2026", "07.12.2026", "--kind", "urlaub"}), 0) << err.toStdString();
+    ASSERT_EQ(run({"absence", "add", "04.12.2026", "07.12.2026", "--kind", "urlaub"}), 0)
+        << err.toStdString();
     EXPECT_EQ(out, QStringLiteral("Eingetragen: 2 Tage Urlaub\nAusgelassen (kein Arbeitstag): 05.12.2026, "
                                   "06.12.2026\n"));
     EXPECT_EQ(err, QString());
@@ -255,8 +256,12 @@ TEST_F(CalendarCommandTest, JanuaryCarriesInDecemberFromTheSameFolder)
               0)
         << err.toStdString();
     const QByteArray text = TempDir::read(csv);
-    EXPECT_TRUE(text.contains("\r\n\xdc" "bertrag aus dem Vormonat;-04:30\r\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\r\n\xdc" "bertrag in den Folgemonat;-12:30\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\n\xdc"
+                              "bertrag aus dem Vormonat;-04:30\r\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\n\xdc"
+                              "bertrag in den Folgemonat;-12:30\r\n"))
+        << text.toStdString();
 }
 
 // A working time that cannot be read gives every day the target 0:00: the sheet says so.
@@ -265,7 +270,8 @@ TEST_F(CalendarCommandTest, AnUnreadableWorkingTimeIsNamedByTheSheet)
     writeDecember();
     settings.Save(SettingsKeys::WorkingTime, QStringLiteral("07:30"));
     ASSERT_EQ(run({"month", "12.2026", log, "-o", dir.file("sheet.csv")}), 0) << err.toStdString();
-    EXPECT_TRUE(err.contains("Warnung: Die Arbeitszeit WorkingTime=07:30 ist nicht lesbar")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Warnung: Die Arbeitszeit WorkingTime=07:30 ist nicht lesbar"))
+        << err.toStdString();
     settings.Save(SettingsKeys::WorkingTime, QStringLiteral("0830"));
     ASSERT_EQ(run({"month", "12.2026", log, "-o", dir.file("sheet.csv")}), 0);
     EXPECT_EQ(err, QString());

@@ -7,9 +7,9 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <random>
 #include <QFile>
 #include <QTextStream>
+#include <random>
 
 using namespace analysis_test;
 
@@ -45,9 +45,9 @@ protected:
             const int begin = pick(6 * 60, 10 * 60);
             const int presence = pick(5 * 60, 11 * 60);
             const QString beginText = GermanCalendar::formatMinutes(begin) + QStringLiteral(":00");
-            const QString endText = dice >= 95 ? QStringLiteral("xx")
-                                               : GermanCalendar::formatMinutes(begin + presence) +
-                                                     QStringLiteral(":00");
+            const QString endText =
+                dice >= 95 ? QStringLiteral("xx")
+                           : GermanCalendar::formatMinutes(begin + presence) + QStringLiteral(":00");
             years[d.year() - 2026] += day(d, beginText, endText, GermanCalendar::formatMinutes(presence));
         }
         TempDir::write(dir.file("kalotrix.2026"), years[0]);
@@ -58,7 +58,8 @@ protected:
     {
         const qsizetype at = text.indexOf(label);
         qint64 minutes = 0;
-        if (at < 0 || !FlexBalance::parse(text.mid(at + label.size()).section(u'\n', 0, 0).trimmed(), &minutes))
+        if (at < 0 ||
+            !FlexBalance::parse(text.mid(at + label.size()).section(u'\n', 0, 0).trimmed(), &minutes))
             ADD_FAILURE() << "no " << label.toStdString() << " in " << text.toStdString();
         return minutes;
     }
@@ -84,13 +85,12 @@ TEST_F(MonthBalanceDifferentialTest, EachMonthsCarryIsTheNextOnesAndTheBalanceAt
         QDate firstEntry;
     };
     const Case cases[] = {
-        {1, "18.11.2026", "+03:15", QDate(2026, 11, 1)},
-        {2, "", "+00:00", QDate(2026, 11, 17)},
-        {3, "", "+00:00", QDate(2026, 12, 10)},
-        {4, "09.12.2026", "-01:00", QDate(2026, 12, 2)},
+        {1, "18.11.2026", "+03:15", QDate(2026, 11, 1)}, {2, "", "+00:00", QDate(2026, 11, 17)},
+        {3, "", "+00:00", QDate(2026, 12, 10)},          {4, "09.12.2026", "-01:00", QDate(2026, 12, 2)},
         {5, "", "+00:00", QDate(2027, 1, 13)},
     };
-    const QList<QDate> months = {QDate(2026, 11, 1), QDate(2026, 12, 1), QDate(2027, 1, 1), QDate(2027, 2, 1)};
+    const QList<QDate> months = {QDate(2026, 11, 1), QDate(2026, 12, 1), QDate(2027, 1, 1),
+                                 QDate(2027, 2, 1)};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         QFile::remove(dir.file("abwesenheit.2026"));
@@ -98,12 +98,14 @@ TEST_F(MonthBalanceDifferentialTest, EachMonthsCarryIsTheNextOnesAndTheBalanceAt
         generate(c.seed, c.firstEntry);
         settings.Save(SettingsKeys::FlexTimeStart, QString::fromLatin1(c.start));
         settings.Save(SettingsKeys::FlexTimeBalance, QString::fromLatin1(c.balance));
-        ASSERT_EQ(run({"absence", "add", "21.12.2026", "30.12.2026", "--kind", "urlaub"}), 0) << err.toStdString();
+        ASSERT_EQ(run({"absence", "add", "21.12.2026", "30.12.2026", "--kind", "urlaub"}), 0)
+            << err.toStdString();
         ASSERT_EQ(run({"absence", "add", "15.01.2027", "--kind", "krank", "--half"}), 0) << err.toStdString();
 
         std::optional<qint64> carried;
         for (const QDate& first : months) {
-            const QString month = GermanCalendar::twoDigits(first.month()) + u'.' + QString::number(first.year());
+            const QString month =
+                GermanCalendar::twoDigits(first.month()) + u'.' + QString::number(first.year());
             SCOPED_TRACE(month.toStdString());
             const QString csv = dir.file("month.csv");
             ASSERT_EQ(run({"month", month, dir.file(DayRecord::fileName(first.year())), "-o", csv,
@@ -111,8 +113,10 @@ TEST_F(MonthBalanceDifferentialTest, EachMonthsCarryIsTheNextOnesAndTheBalanceAt
                       0)
                 << err.toStdString();
             const QString sheet = QString::fromLatin1(TempDir::read(csv)).remove(u'\r');
-            const qint64 in = valueAfter(sheet, QStringLiteral("\xdc" "bertrag aus dem Vormonat;"));
-            const qint64 carryOut = valueAfter(sheet, QStringLiteral("\xdc" "bertrag in den Folgemonat;"));
+            const qint64 in = valueAfter(sheet, QStringLiteral("\xdc"
+                                                               "bertrag aus dem Vormonat;"));
+            const qint64 carryOut = valueAfter(sheet, QStringLiteral("\xdc"
+                                                                     "bertrag in den Folgemonat;"));
             if (carried)
                 EXPECT_EQ(in, *carried);
             carried = carryOut;

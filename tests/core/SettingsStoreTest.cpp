@@ -167,7 +167,8 @@ TEST(QSettingsStore, HandWrittenListsKeepEveryItem)
 // The items of a hand-written list may be parted with ';' or ','; a name keeps its comma.
 TEST(HolidayCalendarTest, ListItemsPartWithEitherSeparator)
 {
-    const auto added = HolidayCalendar::parseAdded("24.12.2026=Betriebsruhe, 31.12.2026=Ende, gut;01.05.2027");
+    const auto added =
+        HolidayCalendar::parseAdded("24.12.2026=Betriebsruhe, 31.12.2026=Ende, gut;01.05.2027");
     ASSERT_EQ(added.size(), 3);
     EXPECT_EQ(added.value(QDate(2026, 12, 31)), "Ende, gut");
     EXPECT_EQ(HolidayCalendar::parseRemoved("25.12.2026, 26.12.2026;01.01.2027").size(), 3);
