@@ -7,6 +7,7 @@
 #include "cli/DateOverrideClock.h"
 #include "core/GermanCalendar.h"
 #include "core/HolidayCalendar.h"
+#include "core/PlanHistory.h"
 #include "core/PublicHolidays.h"
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
@@ -267,10 +268,10 @@ int CalendarCommand::absence(const Arguments& a, QTextStream& out, QTextStream& 
             if (from == to && (day.planMinutes <= 0 || !day.holiday.isEmpty()))
                 err << QStringLiteral("Hinweis: Der %1 ist kein Arbeitstag (%2); die Abwesenheit zählt dort "
                                       "nichts.")
-                           .arg(GermanCalendar::formatDate(d),
-                                !day.holiday.isEmpty() ? day.holiday
-                                : d.dayOfWeek() >= 6   ? QStringLiteral("Wochenende")
-                                                       : QStringLiteral("frei"))
+                           .arg(GermanCalendar::formatDate(d), !day.holiday.isEmpty() ? day.holiday
+                                                               : d.dayOfWeek() >= 6
+                                                                   ? QStringLiteral("Wochenende")
+                                                                   : QStringLiteral("frei"))
                     << Qt::endl;
             days.append(DayAbsence{d, *a.kind, a.half});
         }
@@ -370,6 +371,12 @@ int CalendarCommand::month(const Arguments& a, QTextStream& out, QTextStream& er
         }
     }
     QStringList warnings = RuleSettings::check(m_settings);
+    QStringList history;
+    PlanHistory::read(m_settings, &history);
+    for (const QString& w : std::as_const(history)) {
+        if (!warnings.contains(w))
+            warnings.append(w);
+    }
     const DateOverrideClock clock(m_clock, a.today);
     // The absences lie beside the logs; with a shared log folder in the data folder,
     // and each log of it brings every computer's of its year.
