@@ -16,8 +16,16 @@ CalendarTarget CalendarTarget::read(const SettingsStore& settings, const QString
 CalendarTarget::Day CalendarTarget::day(const QDate& date) const
 {
     Day d;
-    d.planMinutes = m_plan.targetMinutes(date, m_pauseMinutes);
+    const WeekPlan& plan = m_plan.at(date);
+    const int weekday = date.dayOfWeek();
+    // The default week gives every day the working time; by the calendar a Saturday
+    // or Sunday is a working day only when the user gave that weekday its own hours.
+    // An earlier plan keeps every weekday's hours as its own, so the current one tells.
+    const bool weekend = weekday >= 6 && m_plan.current().ownEntry(weekday).isEmpty();
+    d.planMinutes = weekend ? 0 : plan.targetMinutes(weekday, m_pauseMinutes);
+    d.dayOff = plan.isDayOff(weekday);
     d.holiday = m_holidays.nameOf(date);
+    d.statutory = !d.holiday.isEmpty() && m_holidays.isStatutory(date);
     const auto found = m_absences.constFind(date);
     if (found != m_absences.constEnd())
         d.absence = *found;
@@ -37,7 +45,7 @@ int CalendarTarget::vacationHalfDays(int year) const
          it != m_absences.constEnd() && it.key().year() == year; ++it) {
         if (it->kind != DayAbsence::Kind::Urlaub)
             continue;
-        if (m_plan.targetMinutes(it.key(), m_pauseMinutes) <= 0 || m_holidays.isHoliday(it.key()))
+        if (day(it.key()).planMinutes <= 0 || m_holidays.isHoliday(it.key()))
             continue;
         halves += it->half ? 1 : 2;
     }

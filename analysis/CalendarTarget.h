@@ -10,16 +10,18 @@
 class SettingsStore;
 
 // The target of every calendar day: the weekday's target from the plan in
-// force then, 0 on a holiday, 0 (half on a half day) for vacation, illness and
-// other absences, and the full target on a flextime day, on which nothing is worked.
+// force then (0 on a Saturday or Sunday without hours of its own), 0 on a holiday, 0 (half on a half day) for
+// vacation, illness and other absences, and the full target on a flextime day, on which nothing is worked.
 class CalendarTarget
 {
 public:
     struct Day
     {
         int targetMinutes = 0;
-        int planMinutes = 0; // the weekday's target without holiday and absence
-        QString holiday;     // the holiday's name; empty on other days
+        int planMinutes = 0;    // the weekday's target without holiday and absence
+        QString holiday;        // the holiday's name; empty on other days
+        bool statutory = false; // the holiday is one by law, not one of the user's own days
+        bool dayOff = false;    // the weekday's own hours make it free ("0000", "frei")
         std::optional<DayAbsence> absence;
         // A working day that needs a log entry: no holiday, no absence.
         bool expectsWork() const { return planMinutes > 0 && holiday.isEmpty() && !absence; }

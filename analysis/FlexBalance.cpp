@@ -116,28 +116,33 @@ FlexBalance::Result FlexBalance::compute(const QList<QList<SharedLogFolder::Sour
                 continue;
             }
             counted.insert(day.date);
-            result.minutes += dayMinutes(day, rules);
+            const qint64 added = dayMinutes(day, rules);
+            result.minutes += added;
+            result.days.insert(day.date, added);
             ++result.countedDays;
         }
     }
     for (const auto& f : faulty) {
         if (!f.first.isValid() || !counted.contains(f.first))
             result.faultyDays.append(f.second);
+        if (f.first.isValid() && !counted.contains(f.first))
+            result.faultyDates.insert(f.first);
     }
+    result.start = rules.from;
     if (rules.calendar) {
         QDate first = rules.from;
         for (const QDate& d : counted) {
             if (!first.isValid() || d < first)
                 first = d;
         }
-        QSet<QDate> faultyDates;
-        for (const auto& f : faulty)
-            faultyDates.insert(f.first);
+        result.start = first;
         for (QDate d = first; d.isValid() && d < today; d = d.addDays(1)) {
-            if (counted.contains(d) || faultyDates.contains(d))
+            // A faulty day counts neither work nor target, here as on the monthly sheet.
+            if (counted.contains(d) || result.faultyDates.contains(d))
                 continue;
             const CalendarTarget::Day day = rules.calendar->day(d);
             result.minutes -= day.targetMinutes;
+            result.days.insert(d, -qint64(day.targetMinutes));
             if (day.expectsWork())
                 result.unrecorded.append(d);
         }
@@ -155,6 +160,21 @@ QStringList FlexBalance::yearFiles(const QString& dataDir, const QDate& from, co
             files.append(path);
     }
     return files;
+}
+
+int FlexBalance::firstYear(const QString& dataDir, const QDate& from, int year)
+{
+    if (from.isValid())
+        return std::min(from.year(), year);
+    int first = year;
+    const QString prefix = DayRecord::fileName(year).chopped(4);
+    for (const QString& name : QDir(dataDir).entryList({prefix + QStringLiteral("????")}, QDir::Files)) {
+        bool ok = false;
+        const int y = name.mid(prefix.size()).toInt(&ok);
+        if (ok && y >= 1583 && y < first)
+            first = y;
+    }
+    return first;
 }
 
 QString FlexBalance::clockLine(const SettingsStore& settings, const Clock& clock, const QString& dataDir)

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <QDate>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,12 @@ public:
         QStringList failedFiles;
         // In the calendar's mode: working days with no entry, no holiday and no absence.
         QList<QDate> unrecorded;
+        // The first day the account counts: `from`, in the calendar's mode without it the
+        // first logged day; invalid when nothing counts.
+        QDate start;
+        // What each counted day added, and the faulty days with a date, which add nothing.
+        QMap<QDate, qint64> days;
+        QSet<QDate> faultyDates;
     };
 
     // The rules as the settings hold them.
@@ -55,6 +63,9 @@ public:
                           const Clock& clock);
     // The yearly log files "kalotrix.YYYY" in `dataDir` from the start's year to today's.
     static QStringList yearFiles(const QString& dataDir, const QDate& from, const QDate& today);
+    // The first year whose log the account needs for a figure of `year`: the start's, and
+    // without a start the earliest yearly log in `dataDir`.
+    static int firstYear(const QString& dataDir, const QDate& from, int year);
 
     // "Gleitzeit: +03:25" for the clock's menu and tray while the balance is
     // kept, from the yearly logs in `dataDir`; empty while it is off.

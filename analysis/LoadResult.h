@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <QDate>
+#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +30,8 @@ struct LoadResult
     int validCount = 0;
     int faultyCount = 0;
     QString faultyList; // the date text of each faulty day as found, each + CR LF
+    // A faulty day's Beginn and Ende as far as they can be read ("08:00", "xx").
+    QMap<QDate, QPair<QString, QString>> faultyTimes;
 
     bool AlternativeMethod = false;
     // Index 1..12 and 1..7 (Monday first): a valid day of that month or weekday exists.

@@ -266,6 +266,7 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
             } else {
                 ++r.faultyCount;
                 r.faultyList += dateText + QStringLiteral("\r\n");
+                r.faultyTimes.insert(date, {begin, end});
                 keepFrom = line;
             }
         } else if (begin.size() >= 2 && isDigit(begin.at(0)) && isDigit(begin.at(1))) {

@@ -37,7 +37,9 @@ MonthSheet::Rules MonthSheet::read(const SettingsStore& settings, const QString&
 {
     Rules rules;
     rules.balance = FlexBalance::read(settings);
-    const int firstYear = rules.balance.from.isValid() ? std::min(rules.balance.from.year(), year) : year - 1;
+    const int firstYear = rules.balance.from.isValid()
+                              ? std::min(rules.balance.from.year(), year)
+                              : std::min(year - 1, FlexBalance::firstYear(folder, {}, year));
     rules.balance.calendar = CalendarTarget::read(settings, folder, firstYear, year, warnings);
     rules.vacationDays = settings.read(SettingsKeys::VacationDays);
     return rules;
@@ -64,18 +66,24 @@ MonthSheet MonthSheet::compute(const QList<QList<SharedLogFolder::Source>>& reco
     const CalendarTarget calendar = rules.balance.calendar.value_or(CalendarTarget());
 
     QMap<QDate, DayRecord> logged;
+    QMap<QDate, QPair<QString, QString>> faultyTimes;
     for (const QList<SharedLogFolder::Source>& record : records) {
         if (record.isEmpty())
             continue;
         const QString file = record.first().path;
         DayTable table;
         const LoadResult loaded = LogReader(clock).LoadMerged(record, file, false, table);
-        if (loaded.status != LoadResult::Status::Loaded && loaded.status != LoadResult::Status::NoData) {
+        if (loaded.status != LoadResult::Status::Loaded && loaded.status != LoadResult::Status::NoData &&
+            loaded.status != LoadResult::Status::AllFaulty) {
             sheet.problems.append(file + QStringLiteral(": ") +
                                   (loaded.message.isEmpty()
                                        ? QStringLiteral("Die Datei lässt sich nicht lesen.")
                                        : loaded.message));
             continue;
+        }
+        for (auto it = loaded.faultyTimes.constBegin(); it != loaded.faultyTimes.constEnd(); ++it) {
+            if (!faultyTimes.contains(it.key()))
+                faultyTimes.insert(it.key(), it.value());
         }
         for (int i = 0; i < table.count(); ++i) {
             const DayRecord& day = table.day(i);
@@ -84,9 +92,14 @@ MonthSheet MonthSheet::compute(const QList<QList<SharedLogFolder::Source>>& reco
         }
     }
 
-    FlexBalance::Rules carryRules = rules.balance;
-    const FlexBalance::Result carry = FlexBalance::compute(records, carryRules, DayStartClock(first));
+    // The balance's own rule gives every figure: the carry in at the month's first day,
+    // the carry out at its end (or today), and what each day of the month added.
+    const FlexBalance::Result carry = FlexBalance::compute(records, rules.balance, DayStartClock(first));
+    const QDate next = first.addMonths(1);
+    const FlexBalance::Result end =
+        FlexBalance::compute(records, rules.balance, DayStartClock(std::max(first, std::min(next, today))));
     sheet.carriedIn = carry.minutes;
+    sheet.carriedOut = end.minutes;
 
     for (QDate date = first; date.month() == month; date = date.addDays(1)) {
         const CalendarTarget::Day target = calendar.day(date);
@@ -99,13 +112,27 @@ MonthSheet MonthSheet::compute(const QList<QList<SharedLogFolder::Source>>& reco
             row.remarks.append(target.absence->text());
         if (date.dayOfWeek() >= 6 && target.holiday.isEmpty())
             row.remarks.append(QStringLiteral("Wochenende"));
-        const bool finished = date < today;
+        else if (target.dayOff && target.holiday.isEmpty() && !target.absence)
+            row.remarks.append(QStringLiteral("frei"));
+        const auto added = end.days.constFind(date);
+        const bool counted = added != end.days.constEnd();
+        if (counted) {
+            row.balance = *added;
+            sheet.targetMinutes += target.targetMinutes;
+            sheet.balanceMinutes += *added;
+        }
         const auto found = logged.constFind(date);
-        if (found == logged.constEnd()) {
-            if (finished && target.expectsWork())
+        const auto faulty = faultyTimes.constFind(date);
+        if (found == logged.constEnd() && faulty != faultyTimes.constEnd()) {
+            // Neither work nor target: named in the totals instead.
+            row.begin = faulty->first;
+            row.end = faulty->second;
+            row.remarks.append(QStringLiteral("fehlerhafter Eintrag"));
+            if (end.faultyDates.contains(date))
+                ++sheet.faultyDays;
+        } else if (found == logged.constEnd()) {
+            if (counted && target.expectsWork())
                 row.remarks.append(QStringLiteral("nicht erfasst"));
-            if (finished)
-                row.balance = -qint64(target.targetMinutes);
         } else {
             const DayRecord& day = *found;
             const int presence = day.worked.minutesOfDay();
@@ -113,43 +140,53 @@ MonthSheet MonthSheet::compute(const QList<QList<SharedLogFolder::Source>>& reco
             row.end = day.end.text();
             if (presence < 0) {
                 row.remarks.append(QStringLiteral("fehlerhafter Eintrag"));
+                if (end.faultyDates.contains(date))
+                    ++sheet.faultyDays;
             } else {
                 const int net = std::max(
                     0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes, day.noBreak,
                                                        rules.balance.legalBreak, day.recordedBreak()));
                 row.pause = GermanCalendar::formatMinutes(presence - net);
                 row.worked = GermanCalendar::formatMinutes(net);
-                if (finished)
-                    row.balance = qint64(net) - target.targetMinutes;
-                if (finished)
+                if (counted)
                     sheet.workedMinutes += net;
                 if (net > kMaxWorkMinutes)
                     row.remarks.append(QStringLiteral("mehr als 10 Std."));
             }
             const auto previous = logged.constFind(date.addDays(-1));
-            if (previous != logged.constEnd() && previous->end.minutesOfDay() >= 0 &&
-                day.begin.minutesOfDay() >= 0 &&
-                24 * 60 - previous->end.minutesOfDay() + day.begin.minutesOfDay() < kMinRestMinutes)
+            if (previous != logged.constEnd() && shortRest(*previous, day))
                 row.remarks.append(QStringLiteral("Ruhezeit unter 11 Std."));
             if (date.dayOfWeek() == 7)
                 row.remarks.append(QStringLiteral("Sonntagsarbeit"));
-            if (!target.holiday.isEmpty())
+            // The law's Sunday and holiday rule covers statutory holidays, not company days.
+            if (target.statutory)
                 row.remarks.append(QStringLiteral("Feiertagsarbeit"));
         }
-        if (finished)
-            sheet.targetMinutes += target.targetMinutes;
-        if (row.balance)
-            sheet.balanceMinutes += *row.balance;
         sheet.rows.append(row);
     }
-    sheet.carriedOut = sheet.carriedIn + sheet.balanceMinutes;
     for (auto it = calendar.absences().constBegin(); it != calendar.absences().constEnd(); ++it) {
         if (it.key().year() == year && it.key().month() <= month && it->kind == DayAbsence::Kind::Urlaub &&
             calendar.day(it.key()).planMinutes > 0 && calendar.day(it.key()).holiday.isEmpty())
             sheet.vacationHalfDays += it->half ? 1 : 2;
     }
-    sheet.problems += carry.failedFiles;
+    sheet.problems += end.failedFiles;
     return sheet;
+}
+
+bool MonthSheet::shortRest(const DayRecord& previous, const DayRecord& day)
+{
+    const int begin = day.begin.minutesOfDay();
+    int end = previous.end.minutesOfDay();
+    if (begin < 0 || end < 0)
+        return false;
+    // The documented close at 23:59 and reopening at 00:00 is one shift over midnight.
+    if (end == 24 * 60 - 1 && begin == 0)
+        return false;
+    // An end before the begin came after midnight, on this day.
+    const int previousBegin = previous.begin.minutesOfDay();
+    if (previousBegin >= 0 && end < previousBegin)
+        end += 24 * 60;
+    return 24 * 60 - end + begin < kMinRestMinutes;
 }
 
 QString MonthSheet::title() const
@@ -172,6 +209,12 @@ QList<QPair<QString, QString>> MonthSheet::totals() const
         lines.append(
             {QStringLiteral("Urlaub übrig %1").arg(year),
              CalendarTarget::daysText(vacationDays * 2 - vacationHalfDays) + QStringLiteral(" Tage")});
+    if (faultyDays == 1)
+        lines.append(
+            {QStringLiteral("Fehlerhafte Einträge"), QStringLiteral("1 fehlerhafter Tag nicht gezählt")});
+    else if (faultyDays > 1)
+        lines.append({QStringLiteral("Fehlerhafte Einträge"),
+                      QStringLiteral("%1 fehlerhafte Tage nicht gezählt").arg(faultyDays)});
     return lines;
 }
 
@@ -209,8 +252,13 @@ QString MonthSheet::csvText(QChar separator, const QDateTime& now) const
         out += cells.join(sep) + crlf;
     }
     out += crlf;
+    // "5,5 Tage" stays one cell when the separator is a comma.
+    const auto quoted = [&](const QString& text) {
+        return text.contains(separator) ? u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"'
+                                        : text;
+    };
     for (const auto& line : totals())
-        out += line.first + sep + line.second + crlf;
+        out += quoted(line.first) + sep + quoted(line.second) + crlf;
     out += crlf;
     out += QStringLiteral("Mitarbeiter") + sep + QStringLiteral("Datum") + sep +
            QStringLiteral("Unterschrift") + crlf;

@@ -12,6 +12,7 @@
 class Clock;
 class QIODevice;
 class SettingsStore;
+struct DayRecord;
 
 // The monthly sheet an employer can check: every calendar day with its begin,
 // end, break, work, target and balance, and a remark (holiday, absence,
@@ -53,6 +54,7 @@ public:
     qint64 carriedOut = 0;
     int vacationHalfDays = 0; // taken in the year up to the month's end
     int vacationDays = 0;
+    int faultyDays = 0;   // counted neither as work nor as target
     QStringList problems; // files that could not be read, faulty days
 
     // The settings' rules with the absences kept in `folder` (beside the logs) for
@@ -64,6 +66,10 @@ public:
     // The same where each record (a year of a shared log folder) is several files merged.
     static MonthSheet compute(const QList<QList<SharedLogFolder::Source>>& records, int year, int month,
                               const Rules& rules, const Clock& clock);
+
+    // Whether the rest between the end of `previous` (the day before) and the begin of
+    // `day` is shorter than the law's 11 hours.
+    static bool shortRest(const DayRecord& previous, const DayRecord& day);
 
     // "Dezember 2026"
     QString title() const;

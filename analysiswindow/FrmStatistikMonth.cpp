@@ -69,12 +69,14 @@ void FrmStatistik::MnuMonatsuebersichtClick()
 
     QStringList warnings;
     const MonthSheet::Rules rules = MonthSheet::read(m_s.settings, folder, year, &warnings);
-    QStringList files = FlexBalance::yearFiles(folder, rules.balance.from, QDate(year, 12, 31));
+    // The carry reads every earlier year of the account, without asking.
+    const QDate accountStart(FlexBalance::firstYear(folder, rules.balance.from, year), 1, 1);
+    QStringList files = FlexBalance::yearFiles(folder, accountStart, QDate(year, 12, 31));
     if (!files.contains(log))
         files.append(log);
     const MonthSheet sheet =
-        merged ? MonthSheet::compute(shared.yearRecords(rules.balance.from, QDate(year, 12, 31)), year, month,
-                                     rules, m_s.clock)
+        merged ? MonthSheet::compute(shared.yearRecords(accountStart, QDate(year, 12, 31)), year, month, rules,
+                                     m_s.clock)
                : MonthSheet::compute(files, year, month, rules, m_s.clock);
     const bool pdf = choice.path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     const QChar separator = choice.filterIndex == 2 ? u';' : u',';

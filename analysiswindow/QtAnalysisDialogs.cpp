@@ -43,7 +43,8 @@ AnalysisDialogs::Answer QtAnalysisDialogs::askYesNo(QWidget* owner, const QStrin
 
 void QtAnalysisDialogs::inform(QWidget* owner, const QString& text, Icon icon)
 {
-    QMessageBox box(QtMessageService::boxIcon(icon), QStringLiteral("Kalotrix"), displayText(text), QMessageBox::Ok, owner);
+    QMessageBox box(QtMessageService::boxIcon(icon), QStringLiteral("Kalotrix"), displayText(text),
+                    QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -73,6 +74,17 @@ AnalysisDialogs::SaveChoice QtAnalysisDialogs::saveFile(QWidget* owner, const QS
     germanLabels(dialog, QStringLiteral("Speichern"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return {dialog.selectedFiles().constFirst(),
-            std::max(0, int(filters.indexOf(dialog.selectedNameFilter())))};
+    return {dialog.selectedFiles().constFirst(), filterIndex(filters, dialog.selectedNameFilter())};
+}
+
+int QtAnalysisDialogs::filterIndex(const QStringList& filters, const QString& selected)
+{
+    for (int i = 0; i < filters.size(); ++i) {
+        const QString& filter = filters.at(i);
+        // "CSV (Durch Semikolon getrennt) (*.csv)" is named "CSV (Durch Semikolon getrennt)".
+        const qsizetype pattern = filter.lastIndexOf(QStringLiteral(" ("));
+        if (filter == selected || (pattern > 0 && filter.endsWith(u')') && filter.left(pattern) == selected))
+            return i;
+    }
+    return 0;
 }

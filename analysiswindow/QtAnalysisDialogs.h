@@ -14,5 +14,8 @@ public:
                         const QStringList& filters) override;
 
     // The texts come with CR LF, LF CR and lone CRs as line breaks; a box shows LF.
+    // The index in `filters` of the dialog's `selected` filter, which Qt 6.4 gives
+    // without its pattern while the details are hidden; 0 when none matches.
+    static int filterIndex(const QStringList& filters, const QString& selected);
     static QString displayText(QString text);
 };

@@ -7,12 +7,14 @@
 #include "cli/DateOverrideClock.h"
 #include "core/GermanCalendar.h"
 #include "core/HolidayCalendar.h"
+#include "core/PlanHistory.h"
 #include "core/PublicHolidays.h"
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "report/MonthSheetPrinter.h"
 #include "timelog/AtomicFile.h"
 #include "timelog/DayAbsenceFile.h"
+#include "timelog/DayRecord.h"
 #include "timelog/SharedLogFolder.h"
 
 #include <QDir>
@@ -263,6 +265,14 @@ int CalendarCommand::absence(const Arguments& a, QTextStream& out, QTextStream& 
                 skipped.append(GermanCalendar::formatDate(d));
                 continue;
             }
+            if (from == to && (day.planMinutes <= 0 || !day.holiday.isEmpty()))
+                err << QStringLiteral("Hinweis: Der %1 ist kein Arbeitstag (%2); die Abwesenheit zählt dort "
+                                      "nichts.")
+                           .arg(GermanCalendar::formatDate(d), !day.holiday.isEmpty() ? day.holiday
+                                                               : d.dayOfWeek() >= 6
+                                                                   ? QStringLiteral("Wochenende")
+                                                                   : QStringLiteral("frei"))
+                    << Qt::endl;
             days.append(DayAbsence{d, *a.kind, a.half});
         }
         if (days.isEmpty()) {
@@ -361,6 +371,12 @@ int CalendarCommand::month(const Arguments& a, QTextStream& out, QTextStream& er
         }
     }
     QStringList warnings = RuleSettings::check(m_settings);
+    QStringList history;
+    PlanHistory::read(m_settings, &history);
+    for (const QString& w : std::as_const(history)) {
+        if (!warnings.contains(w))
+            warnings.append(w);
+    }
     const DateOverrideClock clock(m_clock, a.today);
     // The absences lie beside the logs; with a shared log folder in the data folder,
     // and each log of it brings every computer's of its year.
@@ -370,9 +386,46 @@ int CalendarCommand::month(const Arguments& a, QTextStream& out, QTextStream& er
     const MonthSheet::Rules rules = MonthSheet::read(m_settings, folder, year, &warnings);
     for (const QString& w : warnings)
         err << QStringLiteral("Warnung: ") << w << Qt::endl;
+    bool anyTarget = false;
+    for (int day = 1; day <= 7; ++day)
+        anyTarget =
+            anyTarget || rules.balance.plan.current().targetMinutes(day, rules.balance.pauseMinutes) > 0;
+    if (!anyTarget) {
+        const QString workingTime = m_settings.readText(SettingsKeys::WorkingTime).trimmed();
+        err << QStringLiteral("Warnung: ")
+            << (workingTime.isEmpty() || workingTime == QLatin1String("0")
+                    ? QStringLiteral("Es ist keine Arbeitszeit eingestellt (WorkingTime): jeder Tag hat das "
+                                     "Soll 0:00.")
+                    : QStringLiteral("Die Arbeitszeit WorkingTime=%1 ist nicht lesbar (erwartet wird hhmm, "
+                                     "etwa 0830): jeder Tag hat das Soll 0:00.")
+                          .arg(workingTime))
+            << Qt::endl;
+    }
+    // The carry needs every earlier year of the account: from the same folder, as
+    // balance reads them with several files.
     QList<QList<SharedLogFolder::Source>> records;
-    for (const QString& file : files)
-        records.append(shared.expand(file));
+    const int firstYear = FlexBalance::firstYear(folder, rules.balance.from, year);
+    if (merged) {
+        records = shared.yearRecords(QDate(firstYear, 1, 1), QDate(year - 1, 12, 31));
+        if (firstYear >= year)
+            records.clear();
+    } else {
+        for (int y = firstYear; y < year; ++y) {
+            const QString earlier = QDir(folder).filePath(DayRecord::fileName(y));
+            bool given = false;
+            for (const QString& file : files)
+                given =
+                    given || QFileInfo(file).canonicalFilePath() == QFileInfo(earlier).canonicalFilePath();
+            if (QFileInfo(earlier).isFile() && !given)
+                records.append({SharedLogFolder::sourceOf(earlier)});
+        }
+    }
+    for (const QString& file : files) {
+        QList<SharedLogFolder::Source> record = shared.expand(file);
+        if (merged && shared.yearOf(file) < year && shared.yearOf(file) >= firstYear)
+            continue; // already read with its year
+        records.append(record);
+    }
     const MonthSheet sheet = MonthSheet::compute(records, year, monthNumber, rules, clock);
     for (const QString& p : sheet.problems)
         err << QStringLiteral("Warnung: ") << p << Qt::endl;

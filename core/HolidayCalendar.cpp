@@ -4,6 +4,7 @@
 #include "core/SettingsStore.h"
 
 #include <algorithm>
+#include <QRegularExpression>
 
 namespace {
 
@@ -12,6 +13,15 @@ void warn(QStringList* warnings, const SettingKey& key, const QString& value, co
     if (warnings)
         warnings->append(QStringLiteral("Die Einstellung %1=%2 ist nicht lesbar; es gilt die Vorgabe (%3).")
                              .arg(key.key(), value, fallback));
+}
+
+// The items of a list setting: ';' parts, and ',' parts where the next item starts with
+// a date (a hand-written line may use either; a name may hold a comma).
+QStringList itemsOf(const QString& text)
+{
+    static const QRegularExpression separator(
+        QStringLiteral(R"(;|,(?=\s*(\d{1,2}\.\d{1,2}\.\d{4}|\d{4}-\d{2}-\d{2})))"));
+    return text.split(separator, Qt::SkipEmptyParts);
 }
 
 QDate dateOf(const QString& text)
@@ -68,6 +78,17 @@ QList<PublicHolidays::Holiday> HolidayCalendar::holidays(int year) const
     return list;
 }
 
+bool HolidayCalendar::isStatutory(const QDate& date) const
+{
+    if (!date.isValid() || m_state.isEmpty() || m_removed.contains(date))
+        return false;
+    for (const PublicHolidays::Holiday& h : PublicHolidays::of(date.year(), m_state, m_municipal)) {
+        if (h.date == date)
+            return true;
+    }
+    return false;
+}
+
 QString HolidayCalendar::nameOf(const QDate& date) const
 {
     if (!date.isValid() || isEmpty())
@@ -82,7 +103,7 @@ QString HolidayCalendar::nameOf(const QDate& date) const
 QMap<QDate, QString> HolidayCalendar::parseAdded(const QString& text, QStringList* bad)
 {
     QMap<QDate, QString> days;
-    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& part : itemsOf(text)) {
         if (part.trimmed().isEmpty())
             continue;
         const qsizetype eq = part.indexOf(u'=');
@@ -101,7 +122,7 @@ QMap<QDate, QString> HolidayCalendar::parseAdded(const QString& text, QStringLis
 QSet<QDate> HolidayCalendar::parseRemoved(const QString& text, QStringList* bad)
 {
     QSet<QDate> days;
-    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& part : itemsOf(text)) {
         if (part.trimmed().isEmpty())
             continue;
         const QDate date = dateOf(part);

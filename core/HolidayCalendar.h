@@ -38,6 +38,8 @@ public:
     // The holiday's name, empty on any other day.
     QString nameOf(const QDate& date) const;
     bool isHoliday(const QDate& date) const { return !nameOf(date).isEmpty(); }
+    // A holiday by the state's law (municipal ones included), not one of the user's own days.
+    bool isStatutory(const QDate& date) const;
     QList<PublicHolidays::Holiday> holidays(int year) const;
 
     // "dd.MM.yyyy=Name;..." and "dd.MM.yyyy;..." as the settings keep them; unreadable parts in `bad`.

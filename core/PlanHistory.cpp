@@ -7,6 +7,9 @@
 
 namespace {
 
+// The history form of a plan with no working time on any day: one that was never set.
+const QLatin1String kNeverSet("0,0,0,0,0,0,0");
+
 // One weekday's working time; entries that are no time read as none.
 QString effectiveDay(const WeekPlan& plan, int day)
 {
@@ -41,6 +44,9 @@ PlanHistory PlanHistory::read(const SettingsStore& settings, QStringList* warnin
                                      .arg(SettingsKeys::PlanHistory.key(), entry.trimmed()));
             continue;
         }
+        // An unset plan, as a first start once recorded it, is no earlier plan.
+        if (days.join(u',').remove(u' ') == kNeverSet)
+            continue;
         WeekPlan plan;
         for (int day = 1; day <= 7; ++day)
             plan.setDay(day, days.at(day - 1));
@@ -52,7 +58,9 @@ PlanHistory PlanHistory::read(const SettingsStore& settings, QStringList* warnin
 bool PlanHistory::noteChange(SettingsStore& settings, const WeekPlan& before, const QDate& today)
 {
     const QString was = effectiveDays(before);
-    if (!today.isValid() || was == effectiveDays(WeekPlan::read(settings)))
+    // A plan that was never set (no working time on any day) is no earlier plan:
+    // the first start must not give every earlier day a target of 0.
+    if (!today.isValid() || was == kNeverSet || was == effectiveDays(WeekPlan::read(settings)))
         return true;
     const QString text = settings.readText(SettingsKeys::PlanHistory);
     const QString date = GermanCalendar::formatDate(today);

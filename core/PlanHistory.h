@@ -19,7 +19,8 @@ public:
 
     static PlanHistory read(const SettingsStore& settings, QStringList* warnings = nullptr);
     // Call after storing a new plan: keeps `before` for the days up to yesterday
-    // when the plan differs. A second change on the same day keeps the first entry.
+    // when the plan differs and `before` had a working time on some day. A second
+    // change on the same day keeps the first entry.
     static bool noteChange(SettingsStore& settings, const WeekPlan& before, const QDate& today);
 
     WeekPlan& current() { return m_current; }

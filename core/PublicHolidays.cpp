@@ -1,6 +1,7 @@
 #include "core/PublicHolidays.h"
 
 #include <algorithm>
+#include <QRegularExpression>
 
 namespace PublicHolidays {
 
@@ -119,15 +120,16 @@ QList<Holiday> of(int year, const QString& state, unsigned municipal)
     if ((state == QLatin1String("BE") && year >= 2019) || (state == QLatin1String("MV") && year >= 2023))
         add(QDate(year, 3, 8), "Internationaler Frauentag");
     add(easter.addDays(-2), "Karfreitag");
-    // Brandenburg and Hesse name Easter and Whit Sunday in their laws.
-    if (in(state, {"BB", "HE"}))
+    // Brandenburg's law names Easter and Whit Sunday; Hesse's names "die Sonntage"
+    // only, so there they are holidays as Sundays, not as days of their own.
+    if (state == QLatin1String("BB"))
         add(easter, "Ostersonntag");
     add(easter.addDays(1), "Ostermontag");
     add(QDate(year, 5, 1), "Tag der Arbeit");
     if (state == QLatin1String("BE") && (year == 2020 || year == 2025))
         add(QDate(year, 5, 8), "Tag der Befreiung");
     add(easter.addDays(39), "Christi Himmelfahrt");
-    if (in(state, {"BB", "HE"}))
+    if (state == QLatin1String("BB"))
         add(easter.addDays(49), "Pfingstsonntag");
     add(easter.addDays(50), "Pfingstmontag");
     if (in(state, {"BW", "BY", "HE", "NW", "RP", "SL"}))
@@ -164,7 +166,8 @@ QList<Holiday> of(int year, const QString& state, unsigned municipal)
 unsigned parseMunicipal(const QString& text, QStringList* unknown)
 {
     unsigned flags = NoMunicipal;
-    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+    // Written with ',' and by hand perhaps with ';'.
+    for (const QString& part : text.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
         const QString word = part.trimmed().toLower();
         if (word.isEmpty())
             continue;

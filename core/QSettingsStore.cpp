@@ -1,8 +1,44 @@
 #include "core/QSettingsStore.h"
 
+#include <QFile>
+
 namespace {
 const QString kGroup = QStringLiteral("Settings/");
+
+bool isListKey(const QString& key)
+{
+    for (const SettingKey* k : SettingsKeys::ListKeys) {
+        if (key == QLatin1String(k->name))
+            return true;
+    }
+    return false;
 }
+
+// The value of `key` in the [Settings] group as the file's line holds it, when that
+// line is unquoted and holds a ';' that QSettings took for a comment; else null.
+QString uncutValue(const QString& path, const QString& key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    bool inGroup = false;
+    QString found;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'[')) {
+            inGroup = line.compare(QLatin1String("[Settings]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inGroup || eq < 0 || line.left(eq).trimmed() != key)
+            continue;
+        const QString value = line.mid(eq + 1).trimmed();
+        found = value.startsWith(u'"') || !value.contains(u';') ? QString() : value;
+    }
+    return found;
+}
+
+} // namespace
 
 QSettingsStore::QSettingsStore() : m_settings(open()) {}
 
@@ -20,6 +56,14 @@ QString QSettingsStore::Get(const QString& key, const QString& def) const
     const QVariant v = m_settings->value(kGroup + key);
     if (!v.isValid())
         return def;
+    if (isListKey(key)) {
+        const QString uncut = uncutValue(m_settings->fileName(), key);
+        if (!uncut.isEmpty())
+            return uncut;
+    }
+    // An unquoted "a,b" written by hand comes back as a list, whose toString() is empty.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(u',');
     return v.toString();
 }
 

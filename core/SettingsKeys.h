@@ -146,4 +146,10 @@ inline constexpr SettingKey ArchivePassword{"ArchivePassword", T::Text, 0, "kT4+
 inline constexpr SettingKey UpdateServer{"UpdateServer", T::Text, 0, ""};
 inline constexpr SettingKey ShowUpdateError{"ShowUpdateError", T::Byte, 0}; // 1: a failed check is shown
 
+// Settings that hold several items. A hand-written INI line of them may be unquoted:
+// QSettings then reads "a,b" as a list and cuts "a;b" at the ';' as a comment, so the
+// store reads them in both forms.
+inline constexpr const SettingKey* ListKeys[] = {&PlanHistory, &MunicipalHolidays, &ExtraHolidays,
+                                                 &RemovedHolidays};
+
 } // namespace SettingsKeys

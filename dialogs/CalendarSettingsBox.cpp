@@ -74,7 +74,8 @@ CalendarSettingsBox::CalendarSettingsBox(const SettingsStore& settings, QWidget*
     m_calendarBalance->setChecked(RuleSettings::isOn(settings, SettingsKeys::CalendarBalance));
     m_calendarBalance->setToolTip(QStringLiteral(
         "Das Gleitzeitkonto zählt jeden Arbeitstag bis gestern: ein Tag ohne Eintrag, Feiertag oder "
-        "Abwesenheit fehlt ganz und heißt \"nicht erfasst\"."));
+        "Abwesenheit fehlt ganz und heißt \"nicht erfasst\". Samstag und Sonntag zählen nur mit eigener "
+        "Arbeitszeit."));
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Bundesland:"), m_state);

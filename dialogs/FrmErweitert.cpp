@@ -72,6 +72,12 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
         m_days[day - 1] = field;
         m_daysOff[day - 1] = off;
     }
+    // The calendar's target treats the weekend apart: say so where the hours are set.
+    auto* weekendNote = new QLabel(QStringLiteral(
+        "Mit \"Soll nach Kalender\" haben Samstag und Sonntag ohne eigene Arbeitszeit das Soll 0."));
+    weekendNote->setObjectName(QStringLiteral("LabelWochenendeKalender"));
+    weekendNote->setWordWrap(true);
+    grid->addWidget(weekendNote, 7, 0, 1, 3);
 
     auto* flex = new QGroupBox(QStringLiteral("Gleitzeitkonto"));
     auto* flexForm = new QFormLayout(flex);

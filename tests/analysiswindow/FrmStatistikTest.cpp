@@ -20,7 +20,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -932,6 +934,58 @@ TEST(QtAnalysisDialogsTest, LineBreaksOfTheTextsBecomeOneEach)
 {
     // CR LF, LF CR and a lone CR each break a line once.
     EXPECT_EQ(QtAnalysisDialogs::displayText("a\r\nb\n\r\rc\rd"), "a\nb\n\nc\nd");
+}
+
+// "Monatsübersicht..." of January reads December from the log's folder without asking:
+// the account that started with the first entry in December carries its balance over.
+TEST_F(FrmStatistikTest, TheMonthlySheetOfJanuaryCarriesInDecember)
+{
+    settings.Save("WorkingTime", "0830");
+    settings.Save("Bundesland", "NI");
+    clock.set(QDate(2027, 1, 6), QTime(9, 0));
+    // December: 28 to 30 worked with an hour more each, the 31st not; 1 to 3 January are free.
+    QByteArray december;
+    for (int d : {28, 29, 30})
+        december += analysis_test::day(QDate(2026, 12, d), "08:00:00", "17:30:00", "09:30");
+    TempDir::write(dir.file("kalotrix.2026"), december);
+    open(analysis_test::day(QDate(2027, 1, 4), "08:00:00", "16:30:00", "08:30"), "kalotrix.2027");
+    ASSERT_TRUE(window);
+    dialogs.saveAnswers = {{dir.file("januar.csv"), 2}};
+    QTimer::singleShot(0, [] {
+        auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(input, nullptr);
+        input->setTextValue("01.2027");
+        input->accept();
+    });
+    window->MnuMonatsuebersichtClick();
+    const QByteArray sheet = TempDir::read(dir.file("januar.csv"));
+    // +3:00 less the 31st's 8 hours; then the 5th missing.
+    EXPECT_TRUE(sheet.contains("\r\n\xdc"
+                               "bertrag aus dem Vormonat;-05:00\r\n"))
+        << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("\r\n\xdc"
+                               "bertrag in den Folgemonat;-13:00\r\n"))
+        << sheet.toStdString();
+}
+
+// With the details hidden, the dialog names the chosen type without its pattern; the
+// semicolon CSV must still be found as the third type.
+TEST(QtAnalysisDialogsTest, TheChosenFileTypeIsFoundWithoutItsPattern)
+{
+    const QStringList filters = {QStringLiteral("PDF-Dateien (*.pdf)"),
+                                 QStringLiteral("CSV (Durch Komma getrennt) (*.csv)"),
+                                 QStringLiteral("CSV (Durch Semikolon getrennt) (*.csv)")};
+    for (int chosen = 0; chosen < filters.size(); ++chosen) {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.at(chosen));
+        EXPECT_EQ(QtAnalysisDialogs::filterIndex(filters, dialog.selectedNameFilter()), chosen)
+            << dialog.selectedNameFilter().toStdString();
+    }
+    EXPECT_EQ(QtAnalysisDialogs::filterIndex(filters, filters.at(2)), 2);
+    EXPECT_EQ(QtAnalysisDialogs::filterIndex(filters, QStringLiteral("CSV")), 0);
 }
 
 TEST_F(FrmStatistikTest, HelpWithoutABrowserSaysSoAndNamesThePage)

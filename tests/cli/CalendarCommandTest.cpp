@@ -211,3 +211,68 @@ TEST_F(CalendarCommandTest, MonthlySheetMergesTheComputersOfASharedFolder)
     EXPECT_TRUE(TempDir::read(csv).contains("Di;01.12.2026;08:00;17:30;00:30;08:00;08:00;+00:00;"))
         << TempDir::read(csv).left(400).toStdString();
 }
+
+// With the default week every weekday has the working time; a range still takes the
+// working days only, by the calendar's rule, and a single day off is entered with a notice.
+TEST_F(CalendarCommandTest, AbsencesInTheDefaultWeekLeaveOutTheWeekend)
+{
+    settings.Save(SettingsKeys::WorkingTimeSa, QString());
+    settings.Save(SettingsKeys::WorkingTimeSo, QString());
+    ASSERT_EQ(run({"absence", "add", "04.12.2026", "07.12.2026", "--kind", "urlaub"}), 0)
+        << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("Eingetragen: 2 Tage Urlaub\nAusgelassen (kein Arbeitstag): 05.12.2026, "
+                                  "06.12.2026\n"));
+    EXPECT_EQ(err, QString());
+    const struct
+    {
+        const char* date;
+        const char* notice;
+    } single[] = {
+        {"25.12.2026", "Hinweis: Der 25.12.2026 ist kein Arbeitstag (1. Weihnachtstag)"},
+        {"12.12.2026", "Hinweis: Der 12.12.2026 ist kein Arbeitstag (Wochenende)"},
+        {"08.12.2026", nullptr},
+    };
+    for (const auto& s : single) {
+        ASSERT_EQ(run({"absence", "add", s.date, "--kind", "krank"}), 0) << err.toStdString();
+        EXPECT_EQ(out, QStringLiteral("Eingetragen: 1 Tag Krank\n"));
+        if (s.notice)
+            EXPECT_TRUE(err.contains(QString::fromUtf8(s.notice))) << err.toStdString();
+        else
+            EXPECT_EQ(err, QString());
+    }
+    settings.Save(SettingsKeys::WorkingTimeMi, QStringLiteral("0000"));
+    ASSERT_EQ(run({"absence", "add", "09.12.2026", "--kind", "urlaub"}), 0);
+    EXPECT_TRUE(err.contains("Hinweis: Der 09.12.2026 ist kein Arbeitstag (frei)")) << err.toStdString();
+}
+
+// January's carry reads December from the same folder, as balance does with both files.
+TEST_F(CalendarCommandTest, JanuaryCarriesInDecemberFromTheSameFolder)
+{
+    writeDecember();
+    TempDir::write(dir.file("kalotrix.2027"), day(QDate(2027, 1, 4), "08:00:00", "16:30:00", "08:30"));
+    const QString csv = dir.file("january.csv");
+    ASSERT_EQ(run({"month", "01.2027", dir.file("kalotrix.2027"), "-o", csv, "--separator", ";", "--today",
+                   "06.01.2027"}),
+              0)
+        << err.toStdString();
+    const QByteArray text = TempDir::read(csv);
+    EXPECT_TRUE(text.contains("\r\n\xdc"
+                              "bertrag aus dem Vormonat;-04:30\r\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\n\xdc"
+                              "bertrag in den Folgemonat;-12:30\r\n"))
+        << text.toStdString();
+}
+
+// A working time that cannot be read gives every day the target 0:00: the sheet says so.
+TEST_F(CalendarCommandTest, AnUnreadableWorkingTimeIsNamedByTheSheet)
+{
+    writeDecember();
+    settings.Save(SettingsKeys::WorkingTime, QStringLiteral("07:30"));
+    ASSERT_EQ(run({"month", "12.2026", log, "-o", dir.file("sheet.csv")}), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("Warnung: Die Arbeitszeit WorkingTime=07:30 ist nicht lesbar"))
+        << err.toStdString();
+    settings.Save(SettingsKeys::WorkingTime, QStringLiteral("0830"));
+    ASSERT_EQ(run({"month", "12.2026", log, "-o", dir.file("sheet.csv")}), 0);
+    EXPECT_EQ(err, QString());
+}

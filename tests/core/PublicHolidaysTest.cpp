@@ -12,10 +12,11 @@
 // with their amendments: Reformationstag 2017 nationwide as a one-off and from
 // 2018 in HB, HH, NI and SH; Internationaler Frauentag in BE from 2019 and in
 // MV from 2023; Weltkindertag in TH from 2019; Tag der Befreiung in BE in 2020
-// and 2025 only). They were compiled from knowledge of those laws without
-// access to the texts at the time of writing. The movable dates are written out
-// per year from the church calendar, not computed, so that a wrong computus or
-// a wrong offset fails here.
+// and 2025 only). Brandenburg's Feiertagsgesetz names Ostersonntag and
+// Pfingstsonntag as holidays; Hesse's Feiertagsgesetz names its days and "die
+// Sonntage", so there those two are holidays only as Sundays. They were compiled from knowledge of those laws
+// without access to the texts at the time of writing. The movable dates are written out per year from the
+// church calendar, not computed, so that a wrong computus or a wrong offset fails here.
 
 namespace {
 
@@ -59,7 +60,7 @@ const std::map<QString, QStringList> kStateDays = {
     {"BB", {"Ostersonntag", "Pfingstsonntag", "Reformationstag"}},
     {"HB", {}},
     {"HH", {}},
-    {"HE", {"Ostersonntag", "Pfingstsonntag", "Fronleichnam"}},
+    {"HE", {"Fronleichnam"}},
     {"MV", {"Reformationstag"}},
     {"NI", {}},
     {"NW", {"Fronleichnam", "Allerheiligen"}},

@@ -1,4 +1,8 @@
+#include "core/GermanCalendar.h"
+#include "core/HolidayCalendar.h"
 #include "core/MemorySettingsStore.h"
+#include "core/PlanHistory.h"
+#include "core/PublicHolidays.h"
 #include "core/QSettingsStore.h"
 #include "support/TempDir.h"
 
@@ -109,4 +113,65 @@ TEST(QSettingsStore, RewritesTheFileOnlyForAChange)
     const QByteArray written = TempDir::read(dir.file("blocked/Kalotrix.conf"));
     EXPECT_TRUE(written.contains("FirstStart=0") && written.contains("MainTop=7365")) << written.constData();
     EXPECT_EQ(blocked.Get("MainTop"), "7365");
+}
+
+// List settings written by hand as the README shows them: unquoted, with ',' (which
+// QSettings reads as a list) or ';' (which it takes for a comment). Every item counts,
+// and what the program writes back reads the same.
+TEST(QSettingsStore, HandWrittenListsKeepEveryItem)
+{
+    TempDir dir;
+    const QString file = dir.file("Kalotrix.conf");
+    TempDir::write(file, "[Settings]\n"
+                         "Bundesland=BY\n"
+                         "MunicipalHolidays=mariae-himmelfahrt,friedensfest\n"
+                         "ExtraHolidays=24.12.2026=Betriebsruhe;31.12.2026=Betriebsruhe\n"
+                         "RemovedHolidays=25.12.2026;26.12.2026\n"
+                         "PlanHistory=01.12.2026=0800,0800,0800,0800,0800,0,0;08.12.2026=0830,0830,0830,0830,"
+                         "0830,0,0\n"
+                         "Pause=30 ; a comment\n");
+    QSettingsStore settings(file);
+    struct Case
+    {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"MunicipalHolidays", "mariae-himmelfahrt,friedensfest"},
+        {"ExtraHolidays", "24.12.2026=Betriebsruhe;31.12.2026=Betriebsruhe"},
+        {"RemovedHolidays", "25.12.2026;26.12.2026"},
+        {"PlanHistory", "01.12.2026=0800,0800,0800,0800,0800,0,0;08.12.2026=0830,0830,0830,0830,0830,0,0"},
+        {"Pause", "30"}, // no list: a comment stays a comment
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(settings.Get(c.key), c.value) << c.key;
+
+    const HolidayCalendar calendar = HolidayCalendar::read(settings);
+    const QStringList expected = {"15.08.2026", "08.08.2026", "24.12.2026", "31.12.2026"};
+    for (const QString& date : expected)
+        EXPECT_TRUE(calendar.isHoliday(GermanCalendar::parseDate(date))) << date.toStdString();
+    EXPECT_FALSE(calendar.isHoliday(QDate(2026, 12, 25)));
+    EXPECT_FALSE(calendar.isHoliday(QDate(2026, 12, 26)));
+    EXPECT_EQ(PlanHistory::read(settings).targetMinutes(QDate(2026, 12, 7), 30), 480);
+
+    // Written back by the program and read again, by this store and by a fresh one.
+    ASSERT_TRUE(settings.Save("ExtraHolidays", "24.12.2026=Betriebsruhe;31.12.2026=Silvester, Betrieb zu"));
+    ASSERT_TRUE(settings.Save("MunicipalHolidays", "mariae-himmelfahrt,friedensfest"));
+    QSettingsStore again(file);
+    EXPECT_EQ(again.Get("ExtraHolidays"), "24.12.2026=Betriebsruhe;31.12.2026=Silvester, Betrieb zu")
+        << TempDir::read(file).toStdString();
+    EXPECT_EQ(again.Get("MunicipalHolidays"), "mariae-himmelfahrt,friedensfest");
+    EXPECT_EQ(HolidayCalendar::read(again).nameOf(QDate(2026, 12, 31)), "Silvester, Betrieb zu");
+}
+
+// The items of a hand-written list may be parted with ';' or ','; a name keeps its comma.
+TEST(HolidayCalendarTest, ListItemsPartWithEitherSeparator)
+{
+    const auto added =
+        HolidayCalendar::parseAdded("24.12.2026=Betriebsruhe, 31.12.2026=Ende, gut;01.05.2027");
+    ASSERT_EQ(added.size(), 3);
+    EXPECT_EQ(added.value(QDate(2026, 12, 31)), "Ende, gut");
+    EXPECT_EQ(HolidayCalendar::parseRemoved("25.12.2026, 26.12.2026;01.01.2027").size(), 3);
+    EXPECT_EQ(PublicHolidays::parseMunicipal("fronleichnam;friedensfest"),
+              unsigned(PublicHolidays::Fronleichnam | PublicHolidays::Friedensfest));
 }

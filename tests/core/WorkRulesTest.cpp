@@ -261,6 +261,10 @@ TEST(PlanHistoryTest, PastDaysKeepTheTargetOfTheirTime)
     for (const Case& c : cases)
         EXPECT_EQ(history.targetMinutes(c.date, 30), c.target) << c.date.toString().toStdString();
 
+    // The unset plan a first start once recorded is no earlier plan: its days keep today's.
+    settings.Save("PlanHistory", "04.01.2027=0,0,0,0,0,0,0");
+    EXPECT_EQ(PlanHistory::read(settings).targetMinutes(friday, 30), 300);
+
     // An unreadable entry is named and left out.
     settings.Save("PlanHistory", "gestern=0830");
     QStringList warnings;

@@ -251,6 +251,23 @@ TEST_F(FrmInputTest, AtTheFirstStartDayAndLogAreLeftToTheStartUp)
     EXPECT_FALSE(QFile::exists(dir.file(DayRecord::fileName(2026))));
 }
 
+// The unset plan of the first start is no earlier plan: a log from before keeps its
+// targets. A later change in the wizard does keep the plan before it.
+TEST_F(FrmInputTest, TheFirstStartRecordsNoEarlierPlan)
+{
+    auto first = open(FrmInput::Opening::StartUp);
+    setTime(*first, 8, 0, 30);
+    clickThrough(*first);
+    EXPECT_EQ(settings.Get("WorkingTime"), "0830");
+    EXPECT_FALSE(settings.contains("PlanHistory")) << settings.Get("PlanHistory").toStdString();
+
+    clock.advanceMs(24 * 3600 * 1000);
+    auto later = open();
+    setTime(*later, 7, 0, 30);
+    clickThrough(*later);
+    EXPECT_EQ(settings.Get("PlanHistory"), "15.12.2026=0830,0830,0830,0830,0830,0830,0830");
+}
+
 TEST_F(FrmInputTest, SwitchingTheLogOffClosesTodaysEntryFirst)
 {
     settings.Save("LogMode", "1");
