@@ -13,29 +13,27 @@
 #include "core/PlanHistory.h"
 #include "core/RuleSettings.h"
 #include "core/SettingsKeys.h"
-#include "dialogs/FrmConfig.h"
 #include "dialogs/FrmAbwesenheiten.h"
+#include "dialogs/FrmConfig.h"
 #include "dialogs/FrmErweitert.h"
 #include "dialogs/FrmInput.h"
 #include "dialogs/FrmUpdate.h"
 #include "dialogs/FrmWecker.h"
 #include "gallery/ClockSkin.h"
 #include "gallery/FrmSelect.h"
+#include "gallery/PictureConverter.h"
 #include "gallery/PictureDialog.h"
 #include "pictures/EndOfWorkWallpaper.h"
-#include "gallery/PictureConverter.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopWallpaper.h"
-#include "platform/InstallLocation.h"
 #include "platform/gui/RootWindowWallpaper.h"
+#include "platform/InstallLocation.h"
 #include "platform/SingleInstance.h"
 #include "timelog/SharedLogFolder.h"
 #include "update/InternetUpdateCheck.h"
 #include "update/LocalUpdate.h"
-#include "update/UpdateInstaller.h"
-#include "update/UpdateOutcome.h"
+#include "update/UpdateRecovery.h"
 #include "update/UpdateSwitches.h"
-#include "update/UpdateWorkFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,8 +89,6 @@ bool Kalotrix::Load()
         return false;
     }
     resumeInterruptedUpdate();
-    // We hold the lock, so no updater installs now; one still ending keeps its folder.
-    UpdateWorkFolder::removeLeftovers(m_options.dataDir);
 
     st.AutoSaveTicks = m_settings.read(SettingsKeys::AutoSaveInterval) * 60;
 
@@ -202,9 +198,9 @@ bool Kalotrix::Load()
             0, true);
     }
 
-    // The updater ran after the last session ended: its failure is told once.
-    if (const auto outcome = UpdateOutcome::take(m_options.dataDir); outcome && !outcome->ok)
-        m_popUps->ShowPopUp(QStringLiteral("Kalotrix-Update"), outcome->notice(), 0, false);
+    // What the start found of the last update is told once; the work folders it left go.
+    if (const QString notice = m_updateRecovery->takeNotice(); !notice.isEmpty())
+        m_popUps->ShowPopUp(QStringLiteral("Kalotrix-Update"), notice, 0, false);
 
     m_tray->setNoFlash(m_settings.read(SettingsKeys::NoFlash) == 1);
 
@@ -569,15 +565,15 @@ void Kalotrix::resumeInterruptedUpdate()
     // An update cut off by a crash is finished or undone before the program
     // uses its files; the updater holds our lock while it installs.
     const QString logPath = QDir(m_options.dataDir).filePath(QStringLiteral("kalotrix-updater.log"));
-    UpdateInstaller installer(
-        installDir(), InstallLocation::libraryDir(installDir()), [this, logPath](const QString& text) {
+    m_updateRecovery = std::make_unique<UpdateRecovery>(
+        installDir(), InstallLocation::libraryDir(installDir()), m_options.dataDir,
+        [this, logPath](const QString& text) {
             QFile f(logPath);
             if (f.open(QIODevice::WriteOnly | QIODevice::Append))
                 f.write(
                     (m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + text + u'\n').toUtf8());
         });
-    if (installer.journalExists())
-        installer.resume();
+    m_updateRecovery->resume();
 }
 
 bool Kalotrix::runLocalUpdate()

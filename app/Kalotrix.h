@@ -42,6 +42,7 @@ class FrmWecker;
 class InternetUpdateCheck;
 class PopUpManager;
 class SatelliteWindow;
+class UpdateRecovery;
 class SingleInstance;
 class SplashNotice;
 class TrayIcon;
@@ -201,6 +202,7 @@ private:
     std::unique_ptr<EndOfWorkWallpaper> m_endOfWorkWallpaper;
     std::unique_ptr<ClockSkin> m_skin;
     bool m_firstStart = false;
+    std::unique_ptr<UpdateRecovery> m_updateRecovery; // what the start found of the last update
     bool m_unloaded = false;
     bool m_loading = false;
     bool m_exitRequested = false;

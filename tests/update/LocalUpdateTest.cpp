@@ -10,6 +10,7 @@
 #include "support/Requirement.h"
 #include "support/TempDir.h"
 #include "update/FileHash.h"
+#include "update/UpdateManifest.h"
 #include "update/UpdateOutcome.h"
 #include "update/UpdateTexts.h"
 #include "updatemodule/LinkedUpdateBackend.h"
@@ -218,6 +219,24 @@ TEST_F(LocalUpdateTest, FoldersThatDoNotVerifyGiveNoOffer)
         {"sums without signature", [&] { QFile::remove(local + "/SHA256SUMS.sig"); }},
         {"sums edited",
          [&] { TempDir::write(local + "/SHA256SUMS", TempDir::read(local + "/SHA256SUMS") + "\n"); }},
+        // Signed with the right key, but the module is left out of the files and both lists.
+        {"a signed release without the SVG module",
+         [&] {
+             QFile::remove(local + "/kalotrix-svg.so");
+             auto manifest = UpdateManifest::load(local);
+             manifest->entries.removeIf(
+                 [](const UpdateManifest::Entry& e) { return e.name == "kalotrix-svg.so"; });
+             QFile::remove(local + "/kalotrix-update.manifest");
+             manifest->save(local);
+             auto sums = UpdateManifest::parseSums(TempDir::read(local + "/SHA256SUMS"));
+             sums->entries.removeIf(
+                 [](const UpdateManifest::Entry& e) { return e.name == "kalotrix-svg.so"; });
+             for (auto& e : sums->entries)
+                 if (e.name == "kalotrix-update.manifest")
+                     e.sha256 = FileHash::sha256OfFile(local + "/kalotrix-update.manifest");
+             TempDir::write(local + "/SHA256SUMS", sums->sums());
+             TempDir::write(local + "/SHA256SUMS.sig", UpdateSignature::sign(sums->sums(), key.secretKey));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,4 +375,87 @@ TEST_F(LocalUpdateTest, TheNextStartTellsAFailedUpdateOnceAndClearsItsLeftovers)
     app.reset();
     app = start();
     EXPECT_EQ(app->popUps()->popUp(), nullptr) << "told once";
+}
+
+// Whatever a cut-off update left, the next start tells it once and clears it.
+TEST_F(LocalUpdateTest, TheNextStartTellsAnInterruptedUpdateOnce)
+{
+    ASSERT_TRUE(ok);
+    settings.Save("AutoUpdate", "0");
+    const QByteArray oldProgram = TempDir::read(install + "/kalotrix");
+    const QByteArray newProgram = TempDir::read(files->file("stage/bin/kalotrix"));
+    const QString work = dir.file("data/$temp4711");
+    const QString journal = install + "/.kalotrix-update.journal";
+    // The folder a dead updater worked in: the new program and its list.
+    const auto leaveWork = [&] {
+        QDir().mkpath(work);
+        TempDir::write(work + "/kalotrix", newProgram);
+        UpdateManifest m;
+        m.entries.append({"kalotrix", FileHash::sha256(newProgram), false, 0755});
+        m.save(work);
+        TempDir::write(work + "/.kalotrix-updater.pid", "999999999");
+    };
+    const auto leaveJournal = [&](const char* state) {
+        TempDir::write(install + "/kalotrix.new", newProgram);
+        ::chmod(QFile::encodeName(install + "/kalotrix.new").constData(), 0755);
+        TempDir::write(journal, "kalotrix-update-journal 1\nstate " + QByteArray(state) + "\nentry " +
+                                    FileHash::sha256(newProgram) + ' ' + FileHash::sha256(oldProgram) + ' ' +
+                                    QFile::encodeName(install + "/kalotrix") + '\n');
+    };
+    const QString interrupted =
+        "Das Update auf Version " + newVersion() + " wurde unterbrochen und nicht installiert.";
+    const QString completed = "Das Update auf Version " + newVersion() + " wurde abgeschlossen.";
+    const struct
+    {
+        const char* what;
+        std::function<void()> leave;
+        QString notice;
+        bool installed;
+    } cases[] = {
+        {"killed before its journal", leaveWork, interrupted, false},
+        {"killed while writing the new files",
+         [&] {
+             leaveWork();
+             leaveJournal("prepare");
+         },
+         interrupted, false},
+        {"killed while renaming",
+         [&] {
+             leaveWork();
+             leaveJournal("forward");
+         },
+         completed + " Bitte starten Sie Kalotrix neu, damit die neue Version läuft.", true},
+        {"killed after installing, before its outcome",
+         [&] {
+             leaveWork();
+             TempDir::write(install + "/kalotrix", newProgram);
+         },
+         completed, true},
+        {"a journal whose first write never completed",
+         [&] { TempDir::write(journal + ".tmp", "kalotrix-update-journal 1\nstate prep"); },
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::write(install + "/kalotrix", oldProgram);
+        c.leave();
+        auto app = start();
+        if (c.notice.isEmpty()) {
+            EXPECT_EQ(app->popUps()->popUp(), nullptr);
+        } else {
+            ASSERT_NE(app->popUps()->popUp(), nullptr);
+            EXPECT_EQ(app->popUps()->popUp()->text(), c.notice);
+        }
+        EXPECT_EQ(TempDir::read(install + "/kalotrix"), c.installed ? newProgram : oldProgram);
+        EXPECT_TRUE(workFolders().isEmpty());
+        EXPECT_EQ(QDir(install).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"kalotrix", "kalotrix-updater"}))
+            << "no journal, no .new, .old or .tmp file is left";
+        app->Unload();
+        app.reset();
+        app = start();
+        EXPECT_EQ(app->popUps()->popUp(), nullptr) << "told once";
+        app->Unload();
+    }
 }
