@@ -444,8 +444,9 @@ TEST_F(LocalUpdateTest, TheNextStartTellsAnInterruptedUpdateOnce)
         if (c.notice.isEmpty()) {
             EXPECT_EQ(app->popUps()->popUp(), nullptr);
         } else {
-            ASSERT_NE(app->popUps()->popUp(), nullptr);
-            EXPECT_EQ(app->popUps()->popUp()->text(), c.notice);
+            EXPECT_NE(app->popUps()->popUp(), nullptr);
+            if (app->popUps()->popUp())
+                EXPECT_EQ(app->popUps()->popUp()->text(), c.notice);
         }
         EXPECT_EQ(TempDir::read(install + "/kalotrix"), c.installed ? newProgram : oldProgram);
         EXPECT_TRUE(workFolders().isEmpty());
