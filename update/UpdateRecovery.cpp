@@ -8,7 +8,6 @@
 #include "update/VersionInfo.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <utility>
 
 namespace {
@@ -41,13 +40,8 @@ QString UpdateRecovery::takeNotice()
 {
     // The work folders no live updater uses, the newest first: that one holds
     // the release that was (or was to be) installed.
-    QFileInfoList left;
-    const QFileInfoList folders =
-        QDir(m_dataDir).entryInfoList({QStringLiteral("$temp*")}, QDir::Dirs | QDir::Hidden, QDir::Time);
-    for (const QFileInfo& f : folders)
-        if (UpdateWorkFolder::isWorkFolder(f.filePath()) && !UpdateWorkFolder::inUse(f.filePath()))
-            left.append(f);
-    const QString work = left.isEmpty() ? QString() : left.first().filePath();
+    const QStringList left = UpdateWorkFolder::leftovers(m_dataDir);
+    const QString work = left.value(0);
     const QString release =
         work.isEmpty() ? QString() : versionOf(QDir(work).filePath(QStringLiteral("kalotrix")));
     // A dead updater may have installed it all before it could say so.
@@ -57,11 +51,11 @@ QString UpdateRecovery::takeNotice()
             installed = manifest->verifyInstalled(m_installDir, m_libraryDir);
     const auto outcome = UpdateOutcome::take(m_dataDir);
     bool removed = true;
-    for (const QFileInfo& f : left) {
-        if (!UpdateWorkFolder::remove(f.filePath())) {
-            removed = removed && f.filePath() != work;
+    for (const QString& path : left) {
+        if (!UpdateWorkFolder::remove(path)) {
+            removed = removed && path != work;
             if (m_log)
-                m_log(QStringLiteral("Der Ordner \"%1\" konnte nicht entfernt werden.").arg(f.filePath()));
+                m_log(QStringLiteral("Der Ordner \"%1\" konnte nicht entfernt werden.").arg(path));
         }
     }
 
