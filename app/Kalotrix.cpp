@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent), m_clock(clock), m_settings(settings), m_options(std::move(options)),
@@ -89,6 +90,10 @@ bool Kalotrix::Load()
         return false;
     }
     resumeInterruptedUpdate();
+    if (m_updateRecovery->finishedInstall() && restartIntoNewProgram()) {
+        m_loading = false;
+        return false;
+    }
 
     st.AutoSaveTicks = m_settings.read(SettingsKeys::AutoSaveInterval) * 60;
 
@@ -574,6 +579,25 @@ void Kalotrix::resumeInterruptedUpdate()
                     (m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + text + u'\n').toUtf8());
         });
     m_updateRecovery->resume();
+}
+
+bool Kalotrix::restartIntoNewProgram()
+{
+    // The new files took their places under this process, which is the old
+    // program: the new one takes over and tells the update. It needs our lock.
+    if (!m_updateRecovery->handOver())
+        return false;
+    m_instance.reset();
+    const QString program = QDir(installDir()).filePath(QStringLiteral("kalotrix"));
+    if (m_options.startProgram ? m_options.startProgram(program)
+                               : QProcess::startDetached(program, {}, installDir()))
+        return true;
+    // This one runs on, when nobody took the lock meanwhile, and asks for a restart.
+    m_instance = std::make_unique<SingleInstance>(m_options.lockPath);
+    if (!m_instance->tryLock())
+        return true;
+    m_updateRecovery->takeBack();
+    return false;
 }
 
 bool Kalotrix::runLocalUpdate()

@@ -66,6 +66,8 @@ public:
         AnalysisDialogs* analysisDialogs = nullptr; // empty: the analysis window's own boxes and dialogs
         QString installDir;                         // the program's folder; empty: this program's
         UpdaterLauncher::Starter startUpdater;      // empty: detached
+        // Starts the new program after the start finished a cut-off update; empty: detached.
+        std::function<bool(const QString& program)> startProgram;
         // Empty: the wallpaper of the desktop in XDG_CURRENT_DESKTOP.
         Wallpaper* wallpaper = nullptr;
         // Empty: the open dialog "Hintergrundbild öffnen".
@@ -155,6 +157,7 @@ private:
     QList<SatelliteWindow*> loadedSatellites() const;
     QString installDir() const;
     void resumeInterruptedUpdate();
+    bool restartIntoNewProgram();
     // The local update's start-up steps; false when the program must end.
     bool runLocalUpdate();
     void setUpPictures();

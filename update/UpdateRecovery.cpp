@@ -36,6 +36,18 @@ void UpdateRecovery::resume()
     m_error = installer.error();
 }
 
+bool UpdateRecovery::handOver()
+{
+    UpdateOutcome finished{versionOf(QDir(m_installDir).filePath(QStringLiteral("kalotrix"))), true, {}};
+    finished.finishedAtStart = true;
+    return finished.save(m_dataDir);
+}
+
+void UpdateRecovery::takeBack()
+{
+    UpdateOutcome::take(m_dataDir);
+}
+
 QString UpdateRecovery::takeNotice()
 {
     // The work folders no live updater uses, the newest first: that one holds

@@ -25,6 +25,11 @@ public:
     QString takeNotice();
     // Whether resume() put a new set in place: the running program is the old one.
     bool finishedInstall() const { return m_finished; }
+    // Before the new program takes over: leaves its start the notice that the
+    // update was finished. False when that could not be saved.
+    bool handOver();
+    // The new program did not start: this start tells it after all.
+    void takeBack();
 
 private:
     QString m_installDir;

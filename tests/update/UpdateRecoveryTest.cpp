@@ -120,3 +120,34 @@ TEST_F(UpdateRecoveryTest, AJournalThatCannotBeEndedIsToldAtEveryStart)
                   .arg(journal));
     EXPECT_EQ(TempDir::read(install + "/kalotrix"), oldProgram);
 }
+
+// After a start finished the install, the new program's start tells it, or,
+// when the new program did not start, this one does, asking for a restart.
+TEST_F(UpdateRecoveryTest, AFinishedInstallIsToldByTheProgramThatRuns)
+{
+    for (const bool newProgramStarts : {true, false}) {
+        SCOPED_TRACE(newProgramStarts ? "the new program starts" : "the new program does not start");
+        TempDir::write(install + "/kalotrix", oldProgram);
+        leaveWork();
+        TempDir::write(install + "/kalotrix.new", newProgram);
+        TempDir::write(install + "/.kalotrix-update.journal",
+                       "kalotrix-update-journal 1\nstate forward\nentry " + FileHash::sha256(newProgram) +
+                           ' ' + FileHash::sha256(oldProgram) + ' ' +
+                           QFile::encodeName(install + "/kalotrix") + '\n');
+        UpdateRecovery start(install, lib, data);
+        start.resume();
+        ASSERT_TRUE(start.finishedInstall());
+        EXPECT_EQ(TempDir::read(install + "/kalotrix"), newProgram);
+        ASSERT_TRUE(start.handOver());
+        if (newProgramStarts) {
+            EXPECT_EQ(startOnce(), "Das Update auf Version 1.5.4 wurde abgeschlossen.");
+        } else {
+            start.takeBack();
+            EXPECT_EQ(start.takeNotice(),
+                      "Das Update auf Version 1.5.4 wurde abgeschlossen. Bitte starten Sie "
+                      "Kalotrix neu, damit die neue Version läuft.");
+        }
+        EXPECT_TRUE(UpdateWorkFolder::leftovers(data).isEmpty());
+        EXPECT_EQ(startOnce(), "") << "told once";
+    }
+}
