@@ -42,10 +42,10 @@ class FrmWecker;
 class InternetUpdateCheck;
 class PopUpManager;
 class SatelliteWindow;
-class UpdateRecovery;
 class SingleInstance;
 class SplashNotice;
 class TrayIcon;
+class UpdateRecovery;
 class UpdateSwitches;
 
 // The program: owns the shared state and the services, and runs the start-up
