@@ -191,7 +191,6 @@ TEST_F(UpdaterKillTest, KilledAtRandomTheNextStartTellsOnceWhatBecameOfIt)
     const Set after = hashes(newFiles);
     const QString interrupted = "Das Update auf Version 9.8.7 wurde unterbrochen und nicht installiert.";
     const QString completed = "Das Update auf Version 9.8.7 wurde abgeschlossen.";
-    const QString restart = " Bitte starten Sie Kalotrix neu, damit die neue Version läuft.";
     QMap<QString, int> phases;
     for (int i = 0; i < 200; ++i) {
         reset();
@@ -204,23 +203,28 @@ TEST_F(UpdaterKillTest, KilledAtRandomTheNextStartTellsOnceWhatBecameOfIt)
         const QString phase = journal.contains("state prepare")   ? "writing the new files"
                               : journal.contains("state forward") ? "renaming"
                               : told                              ? "done"
-                              : QFileInfo::exists(work + "/kalotrix-update.manifest")
-                                  ? "before or after the journal"
-                                  : "unknown";
+                              : QFileInfo::exists(work + "/kalotrix-update.manifest") ? "without a journal"
+                                                                                      : "unknown";
 
-        // The program's next start, as it runs under its lock.
+        // The program's next start, as it runs under its lock. When it finished
+        // the install it hands over to the new program, whose start tells it.
         UpdateRecovery start(root + "/bin", root + "/lib/kalotrix", data);
         start.resume();
-        const QString notice = start.takeNotice();
+        ASSERT_EQ(start.finishedInstall(), journal.contains("state forward")) << i;
+        QString notice;
+        if (start.finishedInstall()) {
+            ASSERT_TRUE(start.handOver()) << i;
+            UpdateRecovery newProgram(root + "/bin", root + "/lib/kalotrix", data);
+            newProgram.resume();
+            notice = newProgram.takeNotice();
+        } else {
+            notice = start.takeNotice();
+        }
         const Set now = installed();
         ASSERT_TRUE(now == before || now == after) << "run " << i << ", " << phase.toStdString() << ": "
                                                    << QStringList(now.keys()).join(' ').toStdString();
-        const QString expected = now == before               ? interrupted
-                                 : journal.contains("state") ? completed + restart
-                                 : told                      ? QString()
-                                                             : completed;
+        const QString expected = now == before ? interrupted : told ? QString() : completed;
         ASSERT_EQ(notice, expected) << "run " << i << ", " << phase.toStdString();
-        ASSERT_EQ(start.finishedInstall(), journal.contains("state forward")) << i;
         ASSERT_FALSE(QFileInfo::exists(work)) << i;
         ASSERT_FALSE(QFileInfo::exists(data + '/' + UpdateOutcome::FileName)) << i;
 
