@@ -32,14 +32,13 @@
 #include "timelog/SharedLogFolder.h"
 #include "update/InternetUpdateCheck.h"
 #include "update/LocalUpdate.h"
-#include "update/UpdateInstaller.h"
-#include "update/UpdateOutcome.h"
+#include "update/UpdateRecovery.h"
 #include "update/UpdateSwitches.h"
-#include "update/UpdateWorkFolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent), m_clock(clock), m_settings(settings), m_options(std::move(options)),
@@ -91,8 +90,10 @@ bool Kalotrix::Load()
         return false;
     }
     resumeInterruptedUpdate();
-    // We hold the lock, so no updater installs now; one still ending keeps its folder.
-    UpdateWorkFolder::removeLeftovers(m_options.dataDir);
+    if (m_updateRecovery->finishedInstall() && restartIntoNewProgram()) {
+        m_loading = false;
+        return false;
+    }
 
     st.AutoSaveTicks = m_settings.read(SettingsKeys::AutoSaveInterval) * 60;
 
@@ -202,9 +203,9 @@ bool Kalotrix::Load()
             0, true);
     }
 
-    // The updater ran after the last session ended: its failure is told once.
-    if (const auto outcome = UpdateOutcome::take(m_options.dataDir); outcome && !outcome->ok)
-        m_popUps->ShowPopUp(QStringLiteral("Kalotrix-Update"), outcome->notice(), 0, false);
+    // What the start found of the last update is told once; the work folders it left go.
+    if (const QString notice = m_updateRecovery->takeNotice(); !notice.isEmpty())
+        m_popUps->ShowPopUp(QStringLiteral("Kalotrix-Update"), notice, 0, false);
 
     m_tray->setNoFlash(m_settings.read(SettingsKeys::NoFlash) == 1);
 
@@ -569,15 +570,34 @@ void Kalotrix::resumeInterruptedUpdate()
     // An update cut off by a crash is finished or undone before the program
     // uses its files; the updater holds our lock while it installs.
     const QString logPath = QDir(m_options.dataDir).filePath(QStringLiteral("kalotrix-updater.log"));
-    UpdateInstaller installer(
-        installDir(), InstallLocation::libraryDir(installDir()), [this, logPath](const QString& text) {
+    m_updateRecovery = std::make_unique<UpdateRecovery>(
+        installDir(), InstallLocation::libraryDir(installDir()), m_options.dataDir,
+        [this, logPath](const QString& text) {
             QFile f(logPath);
             if (f.open(QIODevice::WriteOnly | QIODevice::Append))
                 f.write(
                     (m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + text + u'\n').toUtf8());
         });
-    if (installer.journalExists())
-        installer.resume();
+    m_updateRecovery->resume();
+}
+
+bool Kalotrix::restartIntoNewProgram()
+{
+    // The new files took their places under this process, which is the old
+    // program: the new one takes over and tells the update. It needs our lock.
+    if (!m_updateRecovery->handOver())
+        return false;
+    m_instance.reset();
+    const QString program = QDir(installDir()).filePath(QStringLiteral("kalotrix"));
+    if (m_options.startProgram ? m_options.startProgram(program)
+                               : QProcess::startDetached(program, {}, installDir()))
+        return true;
+    // This one runs on, when nobody took the lock meanwhile, and asks for a restart.
+    m_instance = std::make_unique<SingleInstance>(m_options.lockPath);
+    if (!m_instance->tryLock())
+        return true;
+    m_updateRecovery->takeBack();
+    return false;
 }
 
 bool Kalotrix::runLocalUpdate()

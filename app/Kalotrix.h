@@ -45,6 +45,7 @@ class SatelliteWindow;
 class SingleInstance;
 class SplashNotice;
 class TrayIcon;
+class UpdateRecovery;
 class UpdateSwitches;
 
 // The program: owns the shared state and the services, and runs the start-up
@@ -65,6 +66,8 @@ public:
         AnalysisDialogs* analysisDialogs = nullptr; // empty: the analysis window's own boxes and dialogs
         QString installDir;                         // the program's folder; empty: this program's
         UpdaterLauncher::Starter startUpdater;      // empty: detached
+        // Starts the new program after the start finished a cut-off update; empty: detached.
+        std::function<bool(const QString& program)> startProgram;
         // Empty: the wallpaper of the desktop in XDG_CURRENT_DESKTOP.
         Wallpaper* wallpaper = nullptr;
         // Empty: the open dialog "Hintergrundbild öffnen".
@@ -154,6 +157,7 @@ private:
     QList<SatelliteWindow*> loadedSatellites() const;
     QString installDir() const;
     void resumeInterruptedUpdate();
+    bool restartIntoNewProgram();
     // The local update's start-up steps; false when the program must end.
     bool runLocalUpdate();
     void setUpPictures();
@@ -201,6 +205,7 @@ private:
     std::unique_ptr<EndOfWorkWallpaper> m_endOfWorkWallpaper;
     std::unique_ptr<ClockSkin> m_skin;
     bool m_firstStart = false;
+    std::unique_ptr<UpdateRecovery> m_updateRecovery; // what the start found of the last update
     bool m_unloaded = false;
     bool m_loading = false;
     bool m_exitRequested = false;

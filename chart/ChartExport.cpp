@@ -22,7 +22,7 @@ CreateSvgDevice svgModule(QString* error)
 {
     // It stays loaded, as the devices it made run its code.
     return reinterpret_cast<CreateSvgDevice>(ModuleLoader::resolve(
-        InstallLocation::modulePath(QStringLiteral("kalotrix-svg.so")), QStringLiteral("Das SVG-Modul"),
+        InstallLocation::modulePath(ModuleLoader::svgModule()), QStringLiteral("Das SVG-Modul"),
         svgDeviceInterfaceName, svgDeviceInterface, createSvgDeviceName, error));
 }
 

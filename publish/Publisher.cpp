@@ -1,5 +1,6 @@
 #include "publish/Publisher.h"
 
+#include "platform/ModuleLoader.h"
 #include "timelog/AtomicFile.h"
 #include "update/FileHash.h"
 #include "update/UpdateManifest.h"
@@ -16,11 +17,6 @@
 #include <zip.h>
 
 namespace {
-
-const QStringList kPrograms = {QStringLiteral("kalotrix"), QStringLiteral("kalotrix-updater"),
-                               QStringLiteral("kalotrix-log")};
-const QStringList kModules = {QStringLiteral("kalotrix-update.so"), QStringLiteral("kalotrix-sound.so"),
-                              QStringLiteral("kalotrix-svg.so")};
 
 bool fail(QString* error, const QString& why)
 {
@@ -152,14 +148,14 @@ bool Publisher::publish(const Release& r, QString* error)
     QList<File> files;
     const QString lib = QDir(r.stage).filePath(QStringLiteral("lib/kalotrix"));
     QStringList modules = QDir(lib).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : kModules)
+    for (const QString& name : ModuleLoader::moduleNames())
         if (!modules.contains(name))
             return fail(error, QStringLiteral("%1 is missing: a release carries every module")
                                    .arg(QDir(lib).filePath(name)));
     if (!r.systemFile.isEmpty() && !modules.contains(r.systemFile))
         return fail(error, QStringLiteral("the system file must be a file in %1: %2").arg(lib, r.systemFile));
     QList<std::pair<QString, bool>> sources;
-    for (const QString& name : kPrograms)
+    for (const QString& name : UpdateManifest::programNames())
         sources.append({QDir(bin).filePath(name), false});
     for (const QString& name : modules)
         sources.append({QDir(lib).filePath(name), true});

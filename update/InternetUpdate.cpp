@@ -246,9 +246,10 @@ void InternetUpdate::prepared(const UpdatePackage::Result& result)
 void InternetUpdate::startUpdater()
 {
     emit captionChanged(QStringLiteral("Aktualisiere Dateien..."));
-    // A new updater in the archive installs from the work folder into the
-    // program's folder; without one, the installed updater installs the work
-    // folder. Either way every file is replaced through the journal.
+    // The release's new updater installs from the work folder into the
+    // program's folder (a release without one was refused; should it be
+    // missing, the installed updater installs the work folder). Either way
+    // every file is replaced through the journal.
     QString updater = QDir(m_workFolder).filePath(kUpdater);
     QString argument = QDir::cleanPath(m_s.installDir);
     if (QFileInfo::exists(updater)) {

@@ -6,7 +6,7 @@
 ModuleUpdateBackend::ModuleUpdateBackend(QString modulePath) : m_modulePath(std::move(modulePath))
 {
     if (m_modulePath.isEmpty())
-        m_modulePath = InstallLocation::modulePath(QStringLiteral("kalotrix-update.so"));
+        m_modulePath = InstallLocation::modulePath(ModuleLoader::updateModule());
 }
 
 ModuleUpdateBackend::~ModuleUpdateBackend() = default;

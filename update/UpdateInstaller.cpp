@@ -162,10 +162,12 @@ bool UpdateInstaller::readJournal(State& state, QList<Entry>& entries)
 
 bool UpdateInstaller::resume()
 {
+    m_resumed = Resumed::Nothing;
     // A journal whose first write never completed.
     ::unlink(enc(journalPath() + QStringLiteral(".tmp")).constData());
     if (!journalExists())
         return true;
+    m_resumed = Resumed::Failed;
     State state;
     QList<Entry> entries;
     if (!readJournal(state, entries))
@@ -175,12 +177,17 @@ bool UpdateInstaller::resume()
                   .arg(state == State::Forward ? QStringLiteral("abgeschlossen")
                                                : QStringLiteral("zurückgenommen")));
     if (state == State::Forward) {
-        if (rollForward(entries))
-            return finish(entries);
+        if (rollForward(entries) && finish(entries)) {
+            m_resumed = Resumed::Finished;
+            return true;
+        }
         if (!writeJournal(State::Back, entries))
             return fail(QStringLiteral("Das Journal konnte nicht geschrieben werden."));
     }
-    return rollBack(entries);
+    if (!rollBack(entries))
+        return false;
+    m_resumed = Resumed::RolledBack;
+    return true;
 }
 
 bool UpdateInstaller::install(const QString& source, const UpdateManifest& manifest)

@@ -28,9 +28,19 @@ public:
     // Files go into `installDir`; the manifest's system files into `libraryDir`.
     UpdateInstaller(QString installDir, QString libraryDir, Log log = {});
 
+    // What the last resume() found and did.
+    enum class Resumed
+    {
+        Nothing,    // no journal
+        Finished,   // the new set is in place
+        RolledBack, // the old set is back
+        Failed      // the journal stays
+    };
+
     // Finishes or undoes an interrupted install; true when none was left or
     // it ended in a complete set.
     bool resume();
+    Resumed resumed() const { return m_resumed; }
     // Installs the manifest's files from `source`, each checked against its
     // hash first. False (and the old set kept) on any failure.
     bool install(const QString& source, const UpdateManifest& manifest);
@@ -69,4 +79,5 @@ private:
     Log m_log;
     QString m_error;
     std::function<void()> m_afterRename;
+    Resumed m_resumed = Resumed::Nothing;
 };

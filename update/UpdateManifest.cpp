@@ -1,5 +1,6 @@
 #include "update/UpdateManifest.h"
 
+#include "platform/ModuleLoader.h"
 #include "timelog/AtomicFile.h"
 #include "update/FileHash.h"
 #include "update/UnzipArchive.h"
@@ -35,10 +36,14 @@ bool UpdateManifest::isInstallableName(const QString& name)
            !name.endsWith(u".old") && !name.endsWith(u".tmp") && !name.endsWith(u".bak");
 }
 
+QStringList UpdateManifest::programNames()
+{
+    return {QStringLiteral("kalotrix"), QStringLiteral("kalotrix-updater"), QStringLiteral("kalotrix-log")};
+}
+
 bool UpdateManifest::isProgramName(const QString& name)
 {
-    return name == QLatin1String("kalotrix") || name == QLatin1String("kalotrix-updater") ||
-           name == QLatin1String("kalotrix-log");
+    return programNames().contains(name);
 }
 
 const UpdateManifest::Entry* UpdateManifest::find(const QString& name) const
@@ -177,6 +182,18 @@ QString UpdateManifest::checkRelease(const QString& systemFile) const
     for (const Entry& e : entries)
         if (e.system && isProgramName(e.name))
             return QStringLiteral("Das Programm \"%1\" kann keine Systemdatei sein.").arg(e.name);
+    // A part left out would leave the old one beside the new programs.
+    for (const QString& name : programNames())
+        if (!find(name))
+            return QStringLiteral("Dem Update fehlt das Programm \"%1\"; es wird nicht installiert.")
+                .arg(name);
+    for (const QString& name : ModuleLoader::moduleNames()) {
+        const Entry* module = find(name);
+        if (!module)
+            return QStringLiteral("Dem Update fehlt das Modul \"%1\"; es wird nicht installiert.").arg(name);
+        if (!module->system)
+            return QStringLiteral("Das Modul \"%1\" gehört in den Bibliotheksordner.").arg(name);
+    }
     if (systemFile.isEmpty())
         return {};
     if (isProgramName(systemFile))

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The list of files a release installs: name, destination, SHA-256 and mode.
 // The publisher puts it into the signed archive (and lists it in the signed
@@ -45,12 +46,15 @@ public:
 
     // Whether this list is a release the program may install, with `systemFile`
     // (the server's winsysdir.dat, may be empty) agreeing with it; else the
-    // German reason. The programs always go into the program folder.
+    // German reason. A release is the whole set: the three programs, which
+    // always go into the program folder, and every module the program loads,
+    // in the library folder.
     QString checkRelease(const QString& systemFile = {}) const;
 
     // A bare name the update may install: no separators, not ".", "..", no
     // control characters, and none of the names the installer itself uses.
     static bool isInstallableName(const QString& name);
     // kalotrix, kalotrix-updater and kalotrix-log: never library files.
+    static QStringList programNames();
     static bool isProgramName(const QString& name);
 };

@@ -1,6 +1,7 @@
 #include "update/UpdateOutcome.h"
 
 #include "timelog/AtomicFile.h"
+#include "update/UpdateTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,9 @@ bool UpdateOutcome::save(const QString& dataDir) const
 {
     QByteArray text = kHeader + '\n';
     text += "version " + version.toUtf8() + '\n';
-    text += ok ? QByteArray("ok\n") : "failed " + QString(reason).replace(u'\n', u' ').toUtf8() + '\n';
+    text += finishedAtStart ? QByteArray("finished\n")
+            : ok            ? QByteArray("ok\n")
+                            : "failed " + QString(reason).replace(u'\n', u' ').toUtf8() + '\n';
     return AtomicFile::write(QDir(dataDir).filePath(QLatin1String(FileName)), text);
 }
 
@@ -31,7 +34,8 @@ std::optional<UpdateOutcome> UpdateOutcome::take(const QString& dataDir)
         return std::nullopt;
     UpdateOutcome o;
     o.version = QString::fromUtf8(lines[1].mid(8));
-    o.ok = lines[2] == "ok";
+    o.finishedAtStart = lines[2] == "finished";
+    o.ok = lines[2] == "ok" || o.finishedAtStart;
     if (!o.ok && !lines[2].startsWith("failed "))
         return std::nullopt;
     if (!o.ok)
@@ -41,6 +45,8 @@ std::optional<UpdateOutcome> UpdateOutcome::take(const QString& dataDir)
 
 QString UpdateOutcome::notice() const
 {
+    if (finishedAtStart)
+        return UpdateTexts::completed(version);
     if (ok)
         return {};
     if (version.isEmpty())

@@ -13,11 +13,14 @@ struct UpdateOutcome
     QString version; // the release's version, empty when unknown
     bool ok = false;
     QString reason; // German, for the user; empty when ok
+    // The program's start finished a cut-off install and handed over to the
+    // new program, whose start tells it.
+    bool finishedAtStart = false;
 
     // Through AtomicFile.
     bool save(const QString& dataDir) const;
     // Reads and removes the file; nothing when there is none or it is unreadable.
     static std::optional<UpdateOutcome> take(const QString& dataDir);
-    // The notice for the user; empty for a success.
+    // The notice for the user; empty for a success of the updater.
     QString notice() const;
 };

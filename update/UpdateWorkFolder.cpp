@@ -61,15 +61,25 @@ bool inUse(const QString& path)
     return ok && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
+QStringList leftovers(const QString& dataDir)
+{
+    QStringList paths;
+    const QStringList names =
+        QDir(dataDir).entryList({QStringLiteral("$temp*")}, QDir::Dirs | QDir::Hidden, QDir::Time);
+    for (const QString& name : names) {
+        const QString path = QDir(dataDir).filePath(name);
+        if (isWorkFolder(path) && !inUse(path))
+            paths.append(path);
+    }
+    return paths;
+}
+
 int removeLeftovers(const QString& dataDir)
 {
     int removed = 0;
-    const QStringList names = QDir(dataDir).entryList({QStringLiteral("$temp*")}, QDir::Dirs | QDir::Hidden);
-    for (const QString& name : names) {
-        const QString path = QDir(dataDir).filePath(name);
-        if (isWorkFolder(path) && !inUse(path) && remove(path))
+    for (const QString& path : leftovers(dataDir))
+        if (remove(path))
             ++removed;
-    }
     return removed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The folder an update is prepared in: "$temp" and a number from 1 to 999999
 // in the data folder, drawn from the system's secure random source and created
@@ -19,8 +20,10 @@ bool remove(const QString& path);
 bool markInUse(const QString& path, qint64 pid);
 // Whether a live process marked the folder.
 bool inUse(const QString& path);
-// Removes the work folders in `dataDir` that no live updater uses: what a
-// failed or cut-off update left. The number removed.
+// The work folders in `dataDir` that no live updater uses, the newest first:
+// what a failed or cut-off update left.
+QStringList leftovers(const QString& dataDir);
+// Removes them; the number removed.
 int removeLeftovers(const QString& dataDir);
 
 } // namespace UpdateWorkFolder

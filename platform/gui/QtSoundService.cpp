@@ -20,10 +20,9 @@ SoundOutput* QtSoundService::output() const
         m_loadTried = true;
         // Without a fitting module the bell stands in for every sound.
         QString error;
-        const auto create = reinterpret_cast<CreateSoundOutput>(
-            ModuleLoader::resolve(InstallLocation::modulePath(QStringLiteral("kalotrix-sound.so")),
-                                  QStringLiteral("Das Sound-Modul"), soundOutputInterfaceName,
-                                  soundOutputInterface, createSoundOutputName, &error));
+        const auto create = reinterpret_cast<CreateSoundOutput>(ModuleLoader::resolve(
+            InstallLocation::modulePath(ModuleLoader::soundModule()), QStringLiteral("Das Sound-Modul"),
+            soundOutputInterfaceName, soundOutputInterface, createSoundOutputName, &error));
         if (create)
             m_output.reset(create(m_playbackFailed));
         else

@@ -67,20 +67,28 @@ protected:
                                                            kRunning.revision);
         TempDir::write(dir.file("install/kalotrix"), oldProgram);
         TempDir::write(dir.file("install/kalotrix-updater"), "old updater");
-        QList<UpdateTestSupport::ReleaseFile> files{{"kalotrix", newProgram}};
-        if (withUpdater)
-            files.append({"kalotrix-updater", newUpdater});
+        QList<UpdateTestSupport::ReleaseFile> files{{"kalotrix", newProgram},
+                                                    {"kalotrix-updater", newUpdater}};
         // The extra files are modules: they go into the library folder.
         for (const auto& [name, content] : extra)
             files.append({name, content, true});
-        const QByteArray zip = UpdateTestSupport::releaseZip(files, "pw");
-        TempDir::write(server("Update.zip"), zip);
-        TempDir::write(server("Update.zip.sig"), UpdateSignature::sign(zip, key.secretKey));
+        releaseFiles = UpdateTestSupport::wholeSet(files);
+        if (!withUpdater)
+            releaseFiles = UpdateTestSupport::without(releaseFiles, "kalotrix-updater");
+        publish(releaseFiles);
         TempDir::write(server("version.dat"), kNewer.text().toLatin1() + "\r\n");
         TempDir::write(server("info.dat"), "Neue Funktionen");
         TempDir::write(server("winsysdir.dat"), "");
         TempDir::write(server("history.dat"), "");
         started.clear();
+    }
+
+    // The archive of `files` and its signature on the server.
+    void publish(const QList<UpdateTestSupport::ReleaseFile>& files)
+    {
+        const QByteArray zip = UpdateTestSupport::releaseZip(files, "pw");
+        TempDir::write(server("Update.zip"), zip);
+        TempDir::write(server("Update.zip.sig"), UpdateSignature::sign(zip, key.secretKey));
     }
 
     UpdaterLauncher::Starter starter()
@@ -117,4 +125,5 @@ protected:
     FakeClock clock;
     QStringList started;
     QByteArray newProgram, newUpdater, oldProgram;
+    QList<UpdateTestSupport::ReleaseFile> releaseFiles; // on the server
 };

@@ -180,6 +180,20 @@ TEST_F(FetcherTest, TransfersAndTheirFaults)
          true,
          false,
          ""},
+        {"archive of exactly the cap",
+         false,
+         "Update.zip",
+         {Mode::Body, QByteArray(1024 * 1024, 'a')},
+         true,
+         true,
+         ""},
+        {"an archive body without a length that never ends",
+         false,
+         "Update.zip",
+         {Mode::Endless},
+         true,
+         false,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,6 +213,8 @@ TEST_F(FetcherTest, TransfersAndTheirFaults)
             EXPECT_EQ(TempDir::read(dir.file("work/download")), archive);
         if (c.rule.mode == Mode::RedirectTo)
             EXPECT_TRUE(plain.requests.isEmpty()) << "the http address is never asked";
+        if (c.rule.mode == Mode::Endless)
+            EXPECT_EQ(r.error, "Das Update ist zu groß.");
         if (c.rule.mode == Mode::Drip)
             EXPECT_EQ(r.error, "Der Update-Server antwortet nicht (Zeitüberschreitung).") << "as a stall";
     }

@@ -124,7 +124,23 @@ TEST_F(InternetUpdateTest, ABrokenServerRowByRow)
          available},
         {"no Content-Length", rule("Update.zip", {Mode::NoLength}), 0, true, false, {}, 0, {}, true},
         {"gzip-encoded", rule("Update.zip", {Mode::Gzip}), 0, true, false, {}, 0, {}, true},
-        {"archive without updater", [&] { reset(false); }, 0, true, false, {}, 0, {}, true},
+        // A release is the whole set, however it was signed.
+        {"archive without updater",
+         [&] { reset(false); },
+         0,
+         true,
+         false,
+         {},
+         0,
+         {"Dem Update fehlt das Programm \"kalotrix-updater\"; es wird nicht installiert."}},
+        {"a signed release without the SVG module",
+         [&] { publish(UpdateTestSupport::without(releaseFiles, "kalotrix-svg.so")); },
+         0,
+         true,
+         false,
+         {},
+         0,
+         {"Dem Update fehlt das Modul \"kalotrix-svg.so\"; es wird nicht installiert."}},
         {"winsysdir.dat blank with a line end",
          write("winsysdir.dat", "\r\n"),
          0,
@@ -242,8 +258,6 @@ TEST_F(InternetUpdateTest, ABrokenServerRowByRow)
             EXPECT_EQ(reports.info.infoText, "Neue Funktionen");
         } else if (what == "history without the running version") {
             EXPECT_EQ(reports.info.news, "neu\n\nalt");
-        } else if (what == "archive without updater") {
-            EXPECT_EQ(started.value(0), dir.file("install/kalotrix-updater")) << "the old updater";
         } else if (row.installs) {
             EXPECT_EQ(TempDir::read(dir.file("install/kalotrix-updater")), newUpdater);
         }

@@ -9,7 +9,9 @@
 #include "support/FakeMessages.h"
 #include "support/Requirement.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "update/FileHash.h"
+#include "update/UpdateManifest.h"
 #include "update/UpdateOutcome.h"
 #include "update/UpdateTexts.h"
 #include "updatemodule/LinkedUpdateBackend.h"
@@ -20,6 +22,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
 #include <QThread>
 #include <signal.h>
 #include <sys/stat.h>
@@ -111,6 +115,10 @@ protected:
             started << updater << folder;
             return true;
         };
+        options.startProgram = [this](const QString& program) {
+            restarted << program;
+            return restartWorks;
+        };
         auto app = std::make_unique<Kalotrix>(clock, settings, options);
         const bool result = app->Load();
         if (loaded)
@@ -141,6 +149,8 @@ protected:
     FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
     FakeMessages messages;
     QStringList started;
+    QStringList restarted; // the new program after an update the start finished
+    bool restartWorks = true;
     CountingBackend backend;
 };
 
@@ -218,6 +228,24 @@ TEST_F(LocalUpdateTest, FoldersThatDoNotVerifyGiveNoOffer)
         {"sums without signature", [&] { QFile::remove(local + "/SHA256SUMS.sig"); }},
         {"sums edited",
          [&] { TempDir::write(local + "/SHA256SUMS", TempDir::read(local + "/SHA256SUMS") + "\n"); }},
+        // Signed with the right key, but the module is left out of the files and both lists.
+        {"a signed release without the SVG module",
+         [&] {
+             QFile::remove(local + "/kalotrix-svg.so");
+             auto manifest = UpdateManifest::load(local);
+             manifest->entries.removeIf(
+                 [](const UpdateManifest::Entry& e) { return e.name == "kalotrix-svg.so"; });
+             QFile::remove(local + "/kalotrix-update.manifest");
+             manifest->save(local);
+             auto sums = UpdateManifest::parseSums(TempDir::read(local + "/SHA256SUMS"));
+             sums->entries.removeIf(
+                 [](const UpdateManifest::Entry& e) { return e.name == "kalotrix-svg.so"; });
+             for (auto& e : sums->entries)
+                 if (e.name == "kalotrix-update.manifest")
+                     e.sha256 = FileHash::sha256OfFile(local + "/kalotrix-update.manifest");
+             TempDir::write(local + "/SHA256SUMS", sums->sums());
+             TempDir::write(local + "/SHA256SUMS.sig", UpdateSignature::sign(sums->sums(), key.secretKey));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,4 +384,161 @@ TEST_F(LocalUpdateTest, TheNextStartTellsAFailedUpdateOnceAndClearsItsLeftovers)
     app.reset();
     app = start();
     EXPECT_EQ(app->popUps()->popUp(), nullptr) << "told once";
+}
+
+// Whatever a cut-off update left, the next start tells it once and clears it.
+TEST_F(LocalUpdateTest, TheNextStartTellsAnInterruptedUpdateOnce)
+{
+    ASSERT_TRUE(ok);
+    settings.Save("AutoUpdate", "0");
+    const QByteArray oldProgram = TempDir::read(install + "/kalotrix");
+    const QByteArray newProgram = TempDir::read(files->file("stage/bin/kalotrix"));
+    const QString work = dir.file("data/$temp4711");
+    const QString journal = install + "/.kalotrix-update.journal";
+    // The folder a dead updater worked in: the new program and its list.
+    const auto leaveWork = [&] {
+        QDir().mkpath(work);
+        TempDir::write(work + "/kalotrix", newProgram);
+        UpdateManifest m;
+        m.entries.append({"kalotrix", FileHash::sha256(newProgram), false, 0755});
+        m.save(work);
+        TempDir::write(work + "/.kalotrix-updater.pid", "999999999");
+    };
+    const auto leaveJournal = [&](const char* state) {
+        TempDir::write(install + "/kalotrix.new", newProgram);
+        ::chmod(QFile::encodeName(install + "/kalotrix.new").constData(), 0755);
+        TempDir::write(journal, "kalotrix-update-journal 1\nstate " + QByteArray(state) + "\nentry " +
+                                    FileHash::sha256(newProgram) + ' ' + FileHash::sha256(oldProgram) + ' ' +
+                                    QFile::encodeName(install + "/kalotrix") + '\n');
+    };
+    const QString interrupted =
+        "Das Update auf Version " + newVersion() + " wurde unterbrochen und nicht installiert.";
+    const QString completed = "Das Update auf Version " + newVersion() + " wurde abgeschlossen.";
+    const struct
+    {
+        const char* what;
+        std::function<void()> leave;
+        QString notice;
+        bool installed;
+        bool restarts = false;
+        bool newProgramStarts = true;
+    } cases[] = {
+        {"killed before its journal", leaveWork, interrupted, false},
+        {"killed while writing the new files",
+         [&] {
+             leaveWork();
+             leaveJournal("prepare");
+         },
+         interrupted, false},
+        {"killed while renaming",
+         [&] {
+             leaveWork();
+             leaveJournal("forward");
+         },
+         completed, true, true},
+        {"killed while renaming, and the new program does not start",
+         [&] {
+             leaveWork();
+             leaveJournal("forward");
+         },
+         completed + " Bitte starten Sie Kalotrix neu, damit die neue Version läuft.", true, false, false},
+        {"killed after installing, before its outcome",
+         [&] {
+             leaveWork();
+             TempDir::write(install + "/kalotrix", newProgram);
+         },
+         completed, true},
+        {"a journal whose first write never completed",
+         [&] { TempDir::write(journal + ".tmp", "kalotrix-update-journal 1\nstate prep"); },
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::write(install + "/kalotrix", oldProgram);
+        c.leave();
+        restarted.clear();
+        restartWorks = c.newProgramStarts;
+        bool loaded = false;
+        auto app = start(&loaded);
+        // Only a start that finished the install runs the old program.
+        const bool tried = c.restarts || !c.newProgramStarts;
+        EXPECT_EQ(restarted, tried ? QStringList{install + "/kalotrix"} : QStringList());
+        if (c.restarts) {
+            // This process is the replaced old program: it ends, and the new one tells.
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(app->clockWindow(), nullptr);
+            app.reset();
+            app = start(&loaded);
+        }
+        EXPECT_TRUE(loaded);
+        if (c.notice.isEmpty()) {
+            EXPECT_EQ(app->popUps()->popUp(), nullptr);
+        } else {
+            EXPECT_NE(app->popUps()->popUp(), nullptr);
+            if (app->popUps()->popUp())
+                EXPECT_EQ(app->popUps()->popUp()->text(), c.notice);
+        }
+        EXPECT_EQ(TempDir::read(install + "/kalotrix"), c.installed ? newProgram : oldProgram);
+        EXPECT_TRUE(workFolders().isEmpty());
+        EXPECT_EQ(QDir(install).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"kalotrix", "kalotrix-updater"}))
+            << "no journal, no .new, .old or .tmp file is left";
+        app->Unload();
+        app.reset();
+        app = start();
+        EXPECT_EQ(app->popUps()->popUp(), nullptr) << "told once";
+        app->Unload();
+    }
+}
+
+// The real program, replaced under itself by the install its start finished,
+// ends and starts the new one, which tells the update.
+TEST_F(LocalUpdateTest, AStartThatFinishesACutOffUpdateHandsOverToTheNewProgram)
+{
+    ASSERT_TRUE(ok);
+    const QString runtime = dir.file("run");
+    QDir().mkpath(runtime);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("KALOTRIX_HOME", dir.file("data"));
+    env.insert("XDG_CONFIG_HOME", dir.file("config"));
+    env.insert("HOME", dir.file("home"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QDir().mkpath(dir.file("home"));
+    QSettings(dir.file("config/Kalotrix/Kalotrix.conf"), QSettings::IniFormat)
+        .setValue("Settings/FirstStart", "0");
+    const QString lock =
+        SingleInstance::defaultLockPath(runtime, dir.file("tmp"), dir.file("data"), ::getuid());
+    // An updater killed while renaming: the journal turned forward, the new program beside the old.
+    const QByteArray oldProgram = TempDir::read(install + "/kalotrix");
+    const QByteArray newProgram = TempDir::read(files->file("stage/bin/kalotrix"));
+    const QString journal = install + "/.kalotrix-update.journal";
+    TempDir::write(install + "/kalotrix.new", newProgram);
+    ::chmod(QFile::encodeName(install + "/kalotrix.new").constData(), 0755);
+    TempDir::write(journal, "kalotrix-update-journal 1\nstate forward\nentry " +
+                                FileHash::sha256(newProgram) + ' ' + FileHash::sha256(oldProgram) + ' ' +
+                                QFile::encodeName(install + "/kalotrix") + '\n');
+
+    QProcess old;
+    old.setProcessEnvironment(env);
+    // Into files, which the new program inherits: a pipe closed with the old
+    // program would end the new one at its first warning.
+    old.setStandardOutputFile(dir.file("program.out"));
+    old.setStandardErrorFile(dir.file("program.err"));
+    old.start(install + "/kalotrix", {});
+    ASSERT_TRUE(old.waitForStarted(10000));
+    ASSERT_TRUE(old.waitForFinished(30000)) << "the old program ends";
+    EXPECT_EQ(old.exitCode(), 0);
+    const qint64 pid = UpdateTestSupport::waitForProgramHoldingLock(lock, install + "/kalotrix");
+    ASSERT_NE(pid, 0) << "the new program did not start: "
+                      << TempDir::read(dir.file("program.err")).toStdString()
+                      << TempDir::read(dir.file("data/kalotrix-updater.log")).toStdString();
+    EXPECT_EQ(TempDir::read(install + "/kalotrix"), newProgram);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    // Its start told the update: the record left for it is taken.
+    EXPECT_TRUE(
+        waitUntil([&] { return !QFileInfo::exists(dir.file("data/kalotrix-update.outcome")); }, 20000));
+    ::kill(pid_t(pid), SIGKILL);
 }

@@ -189,6 +189,17 @@ void TestUpdateServer::respond(QTcpSocket* socket, const QString& path)
         timer->start(rule.dripMs);
         return;
     }
+    case Mode::Endless: {
+        send(ok, {}, false);
+        const QByteArray chunk(64 * 1024, 'e');
+        const auto more = [socket, chunk] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
+                socket->write(chunk);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+        return;
+    }
     case Mode::Gzip: {
         const QByteArray packed = gzip(body);
         return send(ok + "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(packed.size()) +

@@ -31,6 +31,7 @@ public:
         NoLength,     // no Content-Length: the end of the connection ends the body
         Gzip,         // Content-Encoding: gzip
         Drip,         // announces the whole length, sends one byte every `dripMs` (of `body` if given)
+        Endless,      // no Content-Length, and a body that never ends, as fast as it is read
     };
     struct Rule
     {

@@ -27,10 +27,11 @@ protected:
     }
     static QList<UpdateTestSupport::ReleaseFile> filesOf(int major, int minor, int revision)
     {
-        return {{"kalotrix", UpdateTestSupport::programWithVersion("Kalotrix", major, minor, revision)},
-                {"kalotrix-updater",
-                 UpdateTestSupport::programWithVersion("KalotrixUpdater", major, minor, revision)},
-                {"libhelper.so", "helper", true}};
+        return UpdateTestSupport::wholeSet(
+            {{"kalotrix", UpdateTestSupport::programWithVersion("Kalotrix", major, minor, revision)},
+             {"kalotrix-updater",
+              UpdateTestSupport::programWithVersion("KalotrixUpdater", major, minor, revision)},
+             {"libhelper.so", "helper", true}});
     }
     QByteArray zipOf(int major, int minor, int revision)
     {
@@ -91,7 +92,7 @@ TEST_F(UpdatePackageTest, SignedNewerArchiveIsExtractedWithItsManifest)
     EXPECT_EQ(r.version.text(), "1.5.4");
     const auto manifest = UpdateManifest::load(work);
     ASSERT_TRUE(manifest);
-    ASSERT_EQ(manifest->entries.size(), 3);
+    ASSERT_EQ(manifest->entries.size(), filesOf(1, 5, 4).size());
     EXPECT_FALSE(manifest->find("kalotrix")->system);
     EXPECT_TRUE(manifest->find("libhelper.so")->system);
     EXPECT_EQ(manifest->find("kalotrix")->mode, 0755);
@@ -123,6 +124,13 @@ TEST_F(UpdatePackageTest, TheSignedListDecidesWhereEachFileGoes)
     QByteArray wrongHash = listed;
     wrongHash.replace(UpdateManifest::parse(listed)->find("kalotrix")->sha256, QByteArray(64, 'a'));
     const QByteArray withoutHelper = UpdateTestSupport::manifestOf(filesOf(1, 5, 4).mid(0, 2));
+    // Signed with the right key, but a part of the set is left out of archive and list alike.
+    const auto lacking = [&](const QByteArray& name) {
+        return UpdateTestSupport::releaseZip(UpdateTestSupport::without(filesOf(1, 5, 4), name), "kT4+wZ9!q");
+    };
+    auto moduleInProgramFolder = filesOf(1, 5, 4);
+    for (auto& f : moduleInProgramFolder)
+        f.library = f.library && f.name != "kalotrix-sound.so";
     const QByteArray noList = UpdateTestSupport::encryptedZip(
         {{"kalotrix", filesOf(1, 5, 4)[0].content}, {"libhelper.so", "helper"}}, "kT4+wZ9!q");
 
@@ -147,6 +155,18 @@ TEST_F(UpdatePackageTest, TheSignedListDecidesWhereEachFileGoes)
          "Das Update enthält die nicht aufgeführte Datei \"libhelper.so\"."},
         {"a hash that does not fit", withList(wrongHash), "",
          QStringLiteral("Die Datei \"%1/kalotrix\" fehlt oder wurde verändert.").arg(work)},
+        {"a release without the SVG module", lacking("kalotrix-svg.so"), "",
+         "Dem Update fehlt das Modul \"kalotrix-svg.so\"; es wird nicht installiert."},
+        {"a release without the sound module", lacking("kalotrix-sound.so"), "",
+         "Dem Update fehlt das Modul \"kalotrix-sound.so\"; es wird nicht installiert."},
+        {"a release without the update module", lacking("kalotrix-update.so"), "",
+         "Dem Update fehlt das Modul \"kalotrix-update.so\"; es wird nicht installiert."},
+        {"a release without kalotrix-log", lacking("kalotrix-log"), "",
+         "Dem Update fehlt das Programm \"kalotrix-log\"; es wird nicht installiert."},
+        {"a release without the updater", lacking("kalotrix-updater"), "",
+         "Dem Update fehlt das Programm \"kalotrix-updater\"; es wird nicht installiert."},
+        {"a module for the program folder", UpdateTestSupport::releaseZip(moduleInProgramFolder, "kT4+wZ9!q"),
+         "", "Das Modul \"kalotrix-sound.so\" gehört in den Bibliotheksordner."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -51,6 +51,7 @@ inline QByteArray encryptedZip(const QList<std::pair<QByteArray, QByteArray>>& f
 
 } // namespace UpdateTestSupport
 
+#include "platform/ModuleLoader.h"
 #include "update/FileHash.h"
 #include "update/UpdateManifest.h"
 
@@ -63,6 +64,30 @@ struct ReleaseFile
     QByteArray content;
     bool library = false;
 };
+
+// `files` made a whole release: stand-ins for the programs and modules it lacks.
+inline QList<ReleaseFile> wholeSet(QList<ReleaseFile> files)
+{
+    const auto has = [&](const QString& name) {
+        for (const ReleaseFile& f : files)
+            if (f.name == name.toUtf8())
+                return true;
+        return false;
+    };
+    for (const QString& name : UpdateManifest::programNames())
+        if (!has(name))
+            files.append({name.toUtf8(), "#!/bin/sh\n# " + name.toUtf8() + "\nexit 0\n"});
+    for (const QString& name : ModuleLoader::moduleNames())
+        if (!has(name))
+            files.append({name.toUtf8(), "module " + name.toUtf8(), true});
+    return files;
+}
+// `files` without the one named `name`.
+inline QList<ReleaseFile> without(QList<ReleaseFile> files, const QByteArray& name)
+{
+    files.removeIf([&](const ReleaseFile& f) { return f.name == name; });
+    return files;
+}
 
 // The file list a publisher writes for `files`.
 inline QByteArray manifestOf(const QList<ReleaseFile>& files)

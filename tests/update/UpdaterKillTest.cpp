@@ -2,6 +2,8 @@
 #include "update/FileHash.h"
 #include "update/UpdateInstaller.h"
 #include "update/UpdateManifest.h"
+#include "update/UpdateOutcome.h"
+#include "update/UpdateRecovery.h"
 #include "UpdateTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,8 @@ protected:
                     {"bin/kalotrix-log", noise('a')},
                     {"lib/kalotrix/libhelper.so", noise('b')}};
         // A new updater: the same program with other bytes behind it.
-        newFiles = {{"bin/kalotrix", "#!/bin/sh\n# new\nexit 0\n"},
+        newFiles = {{"bin/kalotrix", UpdateTestSupport::programWithVersion("Kalotrix", 9, 8, 7,
+                                                                           "#!/bin/sh\n# new\nexit 0\n")},
                     {"bin/kalotrix-updater", program + noise('c')},
                     {"bin/kalotrix-log", noise('d')},
                     {"lib/kalotrix/libhelper.so", noise('e')}};
@@ -75,6 +78,7 @@ protected:
     {
         QDir(root).removeRecursively();
         QDir(work).removeRecursively();
+        QFile::remove(data + '/' + UpdateOutcome::FileName);
         UpdateManifest manifest;
         for (auto it = oldFiles.begin(); it != oldFiles.end(); ++it) {
             const QString path = root + '/' + it.key();
@@ -117,6 +121,7 @@ protected:
     }
     QTemporaryDir scratch{scratchBase()};
     QString root = scratch.filePath("install");
+    QString data = scratch.filePath("data");
     QString work = scratch.filePath("data/$temp4711");
     QString runtime = scratch.filePath("run");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -172,4 +177,63 @@ TEST_F(UpdaterKillTest, KilledAtRandomTheSetIsOldOrNewAfterTheNextRun)
                 olds, news);
     // The kills must have hit the installation itself, not only the start.
     EXPECT_GT(journals, 0);
+}
+
+TEST_F(UpdaterKillTest, KilledAtRandomTheNextStartTellsOnceWhatBecameOfIt)
+{
+    reset();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_EQ(runUpdater(), 0);
+    const qint64 full = qMax<qint64>(t.nsecsElapsed() / 1000, 1000);
+
+    const Set before = hashes(oldFiles);
+    const Set after = hashes(newFiles);
+    const QString interrupted = "Das Update auf Version 9.8.7 wurde unterbrochen und nicht installiert.";
+    const QString completed = "Das Update auf Version 9.8.7 wurde abgeschlossen.";
+    QMap<QString, int> phases;
+    for (int i = 0; i < 200; ++i) {
+        reset();
+        std::unique_ptr<QProcess> p(startUpdater());
+        QThread::usleep(QRandomGenerator::global()->bounded(quint64(full * 11 / 10)));
+        ::kill(pid_t(p->processId()), SIGKILL);
+        p->waitForFinished(10000);
+        const QByteArray journal = TempDir::read(root + "/bin/" + UpdateInstaller::JournalName);
+        const bool told = TempDir::read(data + '/' + UpdateOutcome::FileName).contains("\nok\n");
+        const QString phase = journal.contains("state prepare")   ? "writing the new files"
+                              : journal.contains("state forward") ? "renaming"
+                              : told                              ? "done"
+                              : QFileInfo::exists(work + "/kalotrix-update.manifest") ? "without a journal"
+                                                                                      : "unknown";
+
+        // The program's next start, as it runs under its lock. When it finished
+        // the install it hands over to the new program, whose start tells it.
+        UpdateRecovery start(root + "/bin", root + "/lib/kalotrix", data);
+        start.resume();
+        ASSERT_EQ(start.finishedInstall(), journal.contains("state forward")) << i;
+        QString notice;
+        if (start.finishedInstall()) {
+            ASSERT_TRUE(start.handOver()) << i;
+            UpdateRecovery newProgram(root + "/bin", root + "/lib/kalotrix", data);
+            newProgram.resume();
+            notice = newProgram.takeNotice();
+        } else {
+            notice = start.takeNotice();
+        }
+        const Set now = installed();
+        ASSERT_TRUE(now == before || now == after) << "run " << i << ", " << phase.toStdString() << ": "
+                                                   << QStringList(now.keys()).join(' ').toStdString();
+        const QString expected = now == before ? interrupted : told ? QString() : completed;
+        ASSERT_EQ(notice, expected) << "run " << i << ", " << phase.toStdString();
+        ASSERT_FALSE(QFileInfo::exists(work)) << i;
+        ASSERT_FALSE(QFileInfo::exists(data + '/' + UpdateOutcome::FileName)) << i;
+
+        UpdateRecovery again(root + "/bin", root + "/lib/kalotrix", data);
+        again.resume();
+        ASSERT_EQ(again.takeNotice(), "") << "run " << i << ": told once";
+        ++phases[phase + (now == before ? " (old set)" : " (new set)")];
+    }
+    for (auto it = phases.begin(); it != phases.end(); ++it)
+        std::printf("killed %s: %d\n", qPrintable(it.key()), it.value());
+    EXPECT_GT(phases.value("writing the new files (old set)") + phases.value("renaming (new set)"), 0);
 }
