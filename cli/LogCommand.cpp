@@ -3,10 +3,6 @@
 #include "analysis/AnalysisSettings.h"
 #include "analysis/AnalysisTexts.h"
 #include "analysis/ChartData.h"
-#include "cli/CalendarCommand.h"
-#include "cli/CommandLine.h"
-#include "cli/ConsoleMessages.h"
-#include "cli/DateOverrideClock.h"
 #include "analysis/CsvExport.h"
 #include "analysis/DayLine.h"
 #include "analysis/DaySelection.h"
@@ -16,6 +12,10 @@
 #include "analysis/Statistics.h"
 #include "analysis/WorkTimeCheck.h"
 #include "chart/ChartExport.h"
+#include "cli/CalendarCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/ConsoleMessages.h"
+#include "cli/DateOverrideClock.h"
 #include "core/GermanCalendar.h"
 #include "core/PlanHistory.h"
 #include "core/RuleSettings.h"
@@ -23,6 +23,7 @@
 #include "platform/AppPaths.h"
 #include "report/ReportPrinter.h"
 #include "timelog/AtomicFile.h"
+#include "timelog/LogFileBytes.h"
 #include "timelog/LogMerge.h"
 
 #include <functional>
@@ -130,19 +131,19 @@ int LogCommand::merge(const CommandLine& line, const QList<SharedLogFolder::Sour
 {
     QList<LogMerge::Source> read;
     for (const SharedLogFolder::Source& s : records) {
-        QFile file(s.path);
-        if (!file.exists()) {
+        const LogFileBytes::Result file = LogFileBytes::read(s.path);
+        if (file.status == LogFileBytes::Status::NotFound) {
             err << plain(AnalysisTexts::fileNotFound(s.path)) << Qt::endl;
             return kFailed;
         }
-        QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-            err << plain(AnalysisTexts::fileUnreadable(s.path)) << Qt::endl;
+        if (file.status != LogFileBytes::Status::Read) {
+            err << plain(file.status == LogFileBytes::Status::TooLarge
+                             ? LogFileBytes::tooLargeText(s.path, file.size)
+                             : AnalysisTexts::fileUnreadable(s.path))
+                << Qt::endl;
             return kFailed;
         }
-        read.append({s.computer, bytes});
+        read.append({s.computer, file.bytes});
     }
     const LogMerge::Result merged = LogMerge::merge(read);
     if (!merged.faultyDays.isEmpty())

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,7 +90,7 @@ std::optional<IniFile::Places> SharedLogFolder::placesFor(const QString& path) c
     const QString name = info.fileName();
     return IniFile::Places{AppPaths::join(m_dataDir, name + QStringLiteral(".lock")),
                            {AppPaths::join(m_folder, QStringLiteral(".~") + name + QStringLiteral(".tmp")),
-                            AppPaths::join(m_dataDir, name + QStringLiteral(".bak"))}};
+                            AppPaths::join(m_dataDir, name + QStringLiteral(".bak")), true}};
 }
 
 bool SharedLogFolder::classify(const QString& fileName, int year, Source* out)
@@ -117,7 +119,8 @@ QList<SharedLogFolder::Source> SharedLogFolder::sources(int year) const
     if (!m_dataDir.isEmpty() && QFileInfo(local).isFile())
         found.append({local, m_computer, false});
     const QDir dir(m_folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    // A link may point anywhere outside the folder: it is never read (linksIn names it).
+    const QStringList names = dir.entryList(QDir::Files | QDir::Readable | QDir::NoSymLinks, QDir::Name);
     for (const QString& name : names) {
         Source s;
         if (!classify(name, year, &s))
@@ -203,15 +206,17 @@ SharedLogFolder::Copy SharedLogFolder::copyLocalLog(int year) const
     QFile local(AppPaths::join(m_dataDir, DayRecord::fileName(year)));
     if (!local.exists())
         return Copy::NoLocalLog;
-    if (QFileInfo::exists(ownFile(year)))
+    if (QFileInfo::exists(ownFile(year)) || AtomicFile::isLink(ownFile(year)))
         return Copy::AlreadyThere;
     if (!local.open(QIODevice::ReadOnly))
         return Copy::Failed;
     const QByteArray bytes = local.readAll();
-    if (local.error() != QFileDevice::NoError || !QDir().mkpath(m_folder))
+    // A folder that is not there (unmounted, not yet synced) is not made here.
+    if (local.error() != QFileDevice::NoError || !QFileInfo(m_folder).isDir())
         return Copy::Failed;
-    return AtomicFile::write(ownFile(year), bytes, AtomicFile::Places{tempFile(year), {}}) ? Copy::Copied
-                                                                                           : Copy::Failed;
+    return AtomicFile::write(ownFile(year), bytes, AtomicFile::Places{tempFile(year), {}, true})
+               ? Copy::Copied
+               : Copy::Failed;
 }
 
 QList<QList<SharedLogFolder::Source>> SharedLogFolder::yearRecords(const QDate& from,
@@ -225,4 +230,41 @@ QList<QList<SharedLogFolder::Source>> SharedLogFolder::yearRecords(const QDate& 
             records.append(record);
     }
     return records;
+}
+
+SharedLogFolder::Reach SharedLogFolder::reach(int year) const
+{
+    const QByteArray folder = QFile::encodeName(m_folder);
+    struct stat st = {};
+    // The user's own folder setting may be a link; the files in it may not.
+    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        ::access(folder.constData(), R_OK | W_OK | X_OK) != 0)
+        return Reach::Away;
+    if (AtomicFile::isLink(tempFile(year)))
+        return Reach::TempIsLink;
+    const QByteArray own = QFile::encodeName(ownFile(year));
+    if (::lstat(own.constData(), &st) != 0)
+        return Reach::Ok;
+    if (S_ISLNK(st.st_mode))
+        return Reach::OwnIsLink;
+    if (!S_ISREG(st.st_mode))
+        return Reach::OwnNotAFile;
+    return ::access(own.constData(), R_OK) == 0 ? Reach::Ok : Reach::OwnUnreadable;
+}
+
+QStringList SharedLogFolder::linksIn(int year) const
+{
+    QStringList links;
+    const QDir dir(m_folder);
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        Source s;
+        const QString bare = name.startsWith(QStringLiteral(".~")) && name.endsWith(QStringLiteral(".tmp"))
+                                 ? name.mid(2, name.size() - 6)
+                                 : name;
+        if (classify(bare, year, &s) && AtomicFile::isLink(dir.filePath(name)))
+            links.append(name);
+    }
+    return links;
 }

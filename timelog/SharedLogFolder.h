@@ -80,6 +80,21 @@ public:
     QStringList conflictCopies(int year) const;
     // The names among `names` not named in a notice before; they count as named from now on.
     static QStringList unnoticedCopies(SettingsStore& settings, const QStringList& names);
+    // Whether this computer's file of `year` can be read and written: the
+    // folder is there, readable and writable, and the file is absent or a plain file.
+    enum class Reach
+    {
+        Ok,
+        Away,        // no folder, or one that cannot be read or written
+        OwnIsLink,   // a symbolic link stands where the file should be
+        OwnNotAFile, // a folder or another kind of file stands there
+        OwnUnreadable,
+        TempIsLink // a symbolic link stands where the temporary file goes
+    };
+    Reach reach(int year) const;
+    // The names in the folder that look like logs of `year` (or their temporary
+    // files) but are symbolic links: never read, never written through.
+    QStringList linksIn(int year) const;
     // The year whose record `path` belongs to (the folder's logs and the local
     // yearly file), else 0.
     int yearOf(const QString& path) const;
