@@ -64,7 +64,9 @@ IniFile::Update LogWriter::updateLog(const QDate& day, const std::function<bool(
     if (reach == SharedLogFolder::Reach::Ok && m_device != 0 && m_device != quint64(folderStat.st_dev) &&
         !QFileInfo::exists(path))
         reach = SharedLogFolder::Reach::Away;
-    if (reach == SharedLogFolder::Reach::Ok && (!m_keptLocally || carryBack())) {
+    // Days kept at home (in this run or an earlier one) go back first.
+    const bool pending = !m_settings.readText(SettingsKeys::LogFolderKeptDays).isEmpty();
+    if (reach == SharedLogFolder::Reach::Ok && (!pending || carryBack())) {
         const QString section = DayRecord::sectionName(day);
         const IniFile::Update result = IniFile::update(
             path, {m_shared.lockFile(m_year), {m_shared.tempFile(m_year), m_shared.backupFile(m_year), true}},
@@ -79,6 +81,7 @@ IniFile::Update LogWriter::updateLog(const QDate& day, const std::function<bool(
                 m_deviceFolder = m_shared.folder();
                 m_device = quint64(folderStat.st_dev);
             }
+            m_keptLocally = m_keptLocally || pending; // so that the return is told
             noteReach(reach);
             return result;
         }
