@@ -176,7 +176,8 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
                                            QByteArray(LogKeys::Arbeitszeit.latin1()).toLower(),
                                            QByteArray(LogKeys::NoBreak.latin1()).toLower(),
                                            QByteArray(LogKeys::Abwesenheit.latin1()).toLower(),
-                                           QByteArray(LogKeys::Pausenzeit.latin1()).toLower()};
+                                           QByteArray(LogKeys::Pausenzeit.latin1()).toLower(),
+                                           QByteArray(LogKeys::Luecke.latin1()).toLower()};
     const QByteArray& buffer = text.joined();
     DayTable days;
     days.reserve(r.sectionCount);
@@ -270,6 +271,8 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
                 DayRecord record = *day;
                 record.absences = values.at(5);
                 record.breakText = values.at(6);
+                const HourMinute gap = HourMinute::parse(values.at(7).trimmed());
+                record.gapMinutes = gap.isValid() ? gap.minutesOfDay() : 0;
                 r.months[date.month()] = true;
                 r.weekdays[date.dayOfWeek()] = true;
                 days.append(record, true);

@@ -114,9 +114,10 @@ MonthSheet MonthSheet::compute(const QList<QList<SharedLogFolder::Source>>& reco
             if (presence < 0) {
                 row.remarks.append(QStringLiteral("fehlerhafter Eintrag"));
             } else {
-                const int net = std::max(
-                    0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes, day.noBreak,
-                                                       rules.balance.legalBreak, day.recordedBreak()));
+                const int net =
+                    std::max(0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes,
+                                                                day.noBreak, rules.balance.legalBreak,
+                                                                day.recordedBreak(), day.gapMinutes));
                 row.pause = GermanCalendar::formatMinutes(presence - net);
                 row.worked = GermanCalendar::formatMinutes(net);
                 if (finished)

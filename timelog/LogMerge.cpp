@@ -2,6 +2,7 @@
 
 #include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
+#include "timelog/AbsenceList.h"
 #include "timelog/DayRecord.h"
 #include "timelog/HourMinute.h"
 #include "timelog/IniDocument.h"
@@ -193,16 +194,19 @@ QByteArray mergedDay(const QDate& date, QList<Entry>& entries, QStringList* faul
     }
     std::sort(spans.begin(), spans.end());
     int worked = 0;
+    QList<AbsenceList::Period> gaps; // between the computers' spans: a break already taken
     int from = spans.first().first;
     int to = spans.first().second;
     for (const auto& span : spans) {
         if (span.first > to) {
             worked += to - from;
+            gaps.append({to, span.first});
             from = span.first;
         }
         to = std::max(to, span.second);
     }
     worked += to - from;
+    const int gapMinutes = AbsenceList::minutes(gaps);
     qint64 count = 0;
     for (const auto& c : countOf)
         count += c.second;
@@ -214,17 +218,35 @@ QByteArray mergedDay(const QDate& date, QList<Entry>& entries, QStringList* faul
     text += line(LogKeys::Arbeitszeit, DayRecord::workText(worked));
     text += line(LogKeys::NoBreak, noBreak ? QStringLiteral("1") : QStringLiteral("0"));
     text += line(LogKeys::TimeCount, QString::number(count));
-    static const QStringList merged = {QString(LogKeys::Beginn).toLower(), QString(LogKeys::Ende).toLower(),
-                                       QString(LogKeys::Arbeitszeit).toLower(),
-                                       QString(LogKeys::NoBreak).toLower(),
-                                       QString(LogKeys::TimeCount).toLower()};
+    static const QStringList merged = {
+        QString(LogKeys::Beginn).toLower(),      QString(LogKeys::Ende).toLower(),
+        QString(LogKeys::Arbeitszeit).toLower(), QString(LogKeys::NoBreak).toLower(),
+        QString(LogKeys::TimeCount).toLower(),   QString(LogKeys::Luecke).toLower()};
+    // An absence that lies in a gap is that break once, not twice.
+    int inGaps = 0;
+    if (gapMinutes > 0) {
+        for (const AbsenceList::Period& a : AbsenceList::parse(first->section->value(LogKeys::Abwesenheit))) {
+            for (const AbsenceList::Period& g : gaps)
+                inGaps += std::max(0, std::min(a.to, g.to) - std::max(a.from, g.from));
+        }
+    }
+    const QString pausenzeit = QString(LogKeys::Pausenzeit).toLower();
     QStringList seen;
     for (const auto& kv : first->section->lines) {
         if (merged.contains(kv.first) || seen.contains(kv.first))
             continue;
         seen.append(kv.first);
+        if (kv.first == pausenzeit && inGaps > 0) {
+            const HourMinute recorded = HourMinute::parse(first->section->value(LogKeys::Pausenzeit));
+            if (recorded.isValid()) {
+                text += line(LogKeys::Pausenzeit, DayRecord::workText(recorded.minutesOfDay() - inGaps));
+                continue;
+            }
+        }
         text += kv.second + "\r\n";
     }
+    if (gapMinutes > 0)
+        text += line(LogKeys::Luecke, DayRecord::workText(gapMinutes));
     return text;
 }
 
