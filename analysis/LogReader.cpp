@@ -133,6 +133,21 @@ LoadResult LogReader::LoadMerged(const QList<SharedLogFolder::Source>& sources, 
     }
     LoadResult r = read(LogMerge::merge(merged).bytes, path, alternativeMethod, table, progress);
     r.conflictCopies = copies;
+    if (r.faultyCount > 0) {
+        // A faulty day carries its computer: name the files that hold them, not the one asked for.
+        QStringList holders;
+        for (const SharedLogFolder::Source& s : sources) {
+            if (r.faultyList.contains(QStringLiteral(" (") + s.computer + QStringLiteral(")\r\n")) &&
+                !holders.contains(s.path))
+                holders.append(s.path);
+        }
+        if (!holders.isEmpty()) {
+            const QString files = holders.join(QStringLiteral(", "));
+            r.message = r.status == LoadResult::Status::AllFaulty
+                            ? AnalysisTexts::allDaysFaultyWarning(r.faultyCount, files, r.faultyList)
+                            : AnalysisTexts::faultyDaysWarning(r.faultyCount, files, r.faultyList);
+        }
+    }
     if (!skipped.isEmpty())
         r.message = skipped.join(QStringLiteral("\r\n")) +
                     (r.message.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + r.message);

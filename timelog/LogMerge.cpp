@@ -155,27 +155,30 @@ QByteArray line(QLatin1String key, const QString& value)
     return QByteArray(key.latin1()) + '=' + value.toLatin1() + "\r\n";
 }
 
+// Each computer's section under its name: a reader lists them, a repair keeps them.
+QByteArray namedDays(const QDate& date, const QList<Entry>& entries, QStringList* faulty)
+{
+    QByteArray text;
+    for (const Entry& e : entries) {
+        const QString named = GermanCalendar::formatDate(date) + QStringLiteral(" (") + e.computer + u')';
+        text += '[' +
+                (GermanCalendar::weekdayName(date.dayOfWeek()) + QStringLiteral(", ") + named).toLatin1() +
+                "]\r\n";
+        for (const QByteArray& l : e.section->body)
+            text += l + "\r\n";
+        if (!faulty->contains(named))
+            faulty->append(named);
+    }
+    return text;
+}
+
 QByteArray mergedDay(const QDate& date, QList<Entry>& entries, QStringList* faulty)
 {
     bool mergeable = true;
     for (Entry& e : entries)
         mergeable = e.read() && mergeable;
-    if (!mergeable) {
-        // Each computer's section under its name: a reader lists them, a repair keeps them.
-        QByteArray text;
-        for (const Entry& e : entries) {
-            const QString named = GermanCalendar::formatDate(date) + QStringLiteral(" (") + e.computer + u')';
-            text +=
-                '[' +
-                (GermanCalendar::weekdayName(date.dayOfWeek()) + QStringLiteral(", ") + named).toLatin1() +
-                "]\r\n";
-            for (const QByteArray& l : e.section->body)
-                text += l + "\r\n";
-            if (!faulty->contains(named))
-                faulty->append(named);
-        }
-        return text;
-    }
+    if (!mergeable)
+        return namedDays(date, entries, faulty);
 
     const Entry* first = &entries.first();
     const Entry* last = &entries.first();
@@ -293,6 +296,15 @@ LogMerge::Result LogMerge::merge(const QList<Source>& sources)
         bool same = true;
         for (const Entry& e : entries)
             same = same && e.section->text() == entries.first().section->text();
+        // A faulty day of one computer keeps its name, so that the reader says whose it is.
+        // (A day just opened, without Ende yet, may be today's: it stays as written.)
+        if (entries.size() == 1 && entries.first().section->has(LogKeys::Ende)) {
+            Entry probe = entries.first();
+            if (!probe.read() || !HourMinute::parse(probe.section->value(LogKeys::Arbeitszeit)).isValid()) {
+                out += namedDays(date, entries, &result.faultyDays);
+                continue;
+            }
+        }
         out += same ? entries.first().section->text() : mergedDay(date, entries, &result.faultyDays);
     }
     QList<QByteArray> keptTexts;

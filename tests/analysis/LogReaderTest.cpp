@@ -398,3 +398,20 @@ TEST(SharedFolderReading, HostileFilesInASharedFolder)
     EXPECT_EQ(alone.status, LoadResult::Status::Unreadable);
     EXPECT_TRUE(alone.message.contains("ist zu groß (200 MB)"));
 }
+
+// The message names the file that holds a faulty day, with weekday and computer.
+TEST(SharedFolderReading, AFaultyDayNamesItsComputerAndFile)
+{
+    TempDir dir;
+    const QString office = dir.file("kalotrix-office.2026");
+    const QString laptop = dir.file("kalotrix-laptop.2026");
+    TempDir::write(office, day(kFriday, "08:00:00", "12:00:00", "04:00"));
+    TempDir::write(laptop, day(kToday.addDays(-4), "13:00:00", "kaputt", "01:00"));
+    FakeClock clock{QDateTime(kToday, QTime(12, 0))};
+    DayTable table;
+    const LoadResult r =
+        LogReader(clock).LoadMerged({{office, "office", false}, {laptop, "laptop", false}}, office, false, table);
+    ASSERT_TRUE(r.loaded());
+    EXPECT_EQ(r.faultyList, "Donnerstag, 10.12.2026 (laptop)\r\n");
+    EXPECT_TRUE(r.message.contains("Logdatei: " + laptop + "\r\n")) << r.message.toStdString();
+}

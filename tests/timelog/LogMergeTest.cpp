@@ -46,8 +46,8 @@ TEST(LogMergeTest, MergesEachDayOfTheComputers)
          day(monday, "08:00:00", "12:00:00", "04:00", 1, 20)},
         {"a day on one computer stays as written, days come in date order",
          {{"office", day(tuesday, "08:00:00", "12:00:00", "04:00") + "Pausenzeit=00:20\r\n"},
-          {"laptop", day(monday, "7:00", "8:00", "01:00")}},
-         day(monday, "7:00", "8:00", "01:00") + day(tuesday, "08:00:00", "12:00:00", "04:00") +
+          {"laptop", day(monday, "07:00", "08:00", "01:00")}},
+         day(monday, "07:00", "08:00", "01:00") + day(tuesday, "08:00:00", "12:00:00", "04:00") +
              "Pausenzeit=00:20\r\n"},
         {"a conflict copy is a version of its computer: the larger count, not the sum",
          {{"office", day(monday, "08:00:00", "16:00:00", "08:00", 0, 400)},
@@ -111,4 +111,15 @@ TEST(LogMergeTest, OneFileComesOutUnchanged)
 {
     const QByteArray odd = "\xEF\xBB\xBF; comment\n[Montag, 14.12.2026]\nBeginn=08:00:00\n\n[x]";
     EXPECT_EQ(LogMerge::merge({{"office", odd}}).bytes, odd);
+}
+
+// A faulty day that only one computer holds keeps that computer's name.
+TEST(LogMergeTest, AFaultyDayOfOneComputerIsNamed)
+{
+    const LogMerge::Result r =
+        LogMerge::merge({{"office", day(tuesday, "08:00:00", "12:00:00", "04:00")},
+                         {"laptop", day(monday, "13:00:00", "kaputt", "01:00") +
+                                        day(tuesday, "13:00:00", "14:00:00", "xx:yy")}});
+    EXPECT_EQ(r.faultyDays, QStringList({"14.12.2026 (laptop)"}));
+    EXPECT_TRUE(r.bytes.startsWith(day("Montag, 14.12.2026 (laptop)", "13:00:00", "kaputt", "01:00")));
 }
