@@ -344,6 +344,9 @@ void LogWriter::WriteLogEntryAt(const QDateTime& at)
     const QString path = logFilePath();
     const bool moved = !m_openedPath.isEmpty() && path != m_openedPath;
     int minutes = now.time().hour() * 60 + now.time().minute() - (begin.hour() * 60 + begin.minute());
+    bool collision = false;
+    if (moved || at.date() != m_ownDay)
+        m_lastEnde.clear();
 
     // The four keys go in one atomic replacement: the file never holds half an update.
     const IniFile::Update result = updateLog(at.date(), [&](IniDocument& doc) {
@@ -351,6 +354,11 @@ void LogWriter::WriteLogEntryAt(const QDateTime& at)
             if (!moved)
                 return false; // a day whose entry was never opened gets no keys
             doc.setValue(section, LogKeys::Beginn, GermanCalendar::formatTime(begin));
+        }
+        if (m_shared.isOn() && !m_keptLocally && !m_lastEnde.isEmpty() && !m_collisionTold &&
+            !doc.value(section, LogKeys::Ende).isEmpty() && doc.value(section, LogKeys::Ende) != m_lastEnde) {
+            m_collisionTold = true;
+            collision = true;
         }
         // In a shared folder the countdown starts with the first computer, but
         // this file's span runs from its own Beginn.
@@ -365,6 +373,17 @@ void LogWriter::WriteLogEntryAt(const QDateTime& at)
     });
     if (result == IniFile::Update::Written)
         m_openedPath = path;
+    m_lastEnde = result == IniFile::Update::Written && m_shared.isOn() && !m_keptLocally
+                     ? GermanCalendar::formatTime(now.time())
+                     : QString();
+    if (collision)
+        emit logFolderNotice(
+            QStringLiteral("Rechnername doppelt?"),
+            QStringLiteral(
+                "In %1 im Logordner hat ein anderes Programm den heutigen Tag geschrieben. Haben zwei "
+                "Rechner denselben Rechnernamen \"%2\"? Geben Sie jedem Rechner in den Erweiterten "
+                "Einstellungen einen eigenen Rechnernamen.")
+                .arg(SharedLogFolder::fileName(m_shared.computer(), m_year), m_shared.computer()));
     if (result == IniFile::Update::Unchanged)
         return;
     m_state.LogError = result == IniFile::Update::Written && !m_keptLocally ? 0 : 1;

@@ -95,6 +95,10 @@ private:
     QDate m_ownDay;             // the day this run opened, with this computer's own Beginn
     QTime m_ownBegin;
     // The file system the folder was on at the last write.
+    // The Ende this run last wrote into its file in the folder: another one
+    // found there means a second program writes under the same name.
+    QString m_lastEnde;
+    bool m_collisionTold = false;
     QString m_deviceFolder;
     quint64 m_device = 0;
 };

@@ -6,6 +6,7 @@
 #include "timelog/DayRecord.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,9 +16,11 @@
 
 namespace {
 
+// Letters of any alphabet (umlauts and ß kept: the file names are UTF-8),
+// digits and "-".
 bool isNameChar(QChar c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-';
+    return c.isLetter() || (c >= u'0' && c <= u'9') || c == u'-';
 }
 
 } // namespace
@@ -38,10 +41,11 @@ SharedLogFolder SharedLogFolder::fromSettings(const SettingsStore& settings, con
 QString SharedLogFolder::computerNameOf(const QString& hostName)
 {
     QString name;
+    // Nothing is dropped: "a/b" and "ab" must not become one name (and one file).
     for (const QChar c : hostName) {
         if (isNameChar(c))
             name += c;
-        else if ((c == u'.' || c == u'_' || c.isSpace()) && !name.isEmpty() && !name.endsWith(u'-'))
+        else if (!name.isEmpty() && !name.endsWith(u'-'))
             name += u'-';
     }
     while (name.endsWith(u'-'))
@@ -267,4 +271,24 @@ QStringList SharedLogFolder::linksIn(int year) const
             links.append(name);
     }
     return links;
+}
+
+bool SharedLogFolder::writable(const QString& folder)
+{
+    const QString stem = AppPaths::join(folder, QStringLiteral(".~kalotrix-probe-%1").arg(::getpid()));
+    const QString first = stem + QStringLiteral(".tmp");
+    const QString second = stem + QStringLiteral("-2.tmp");
+    const auto create = [](const QString& path) {
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const bool ok = ::write(fd, "x", 1) == 1;
+        return (::close(fd) == 0) && ok;
+    };
+    bool ok = create(first) && create(second) &&
+              ::rename(QFile::encodeName(second).constData(), QFile::encodeName(first).constData()) == 0;
+    ok = (::unlink(QFile::encodeName(first).constData()) == 0) && ok;
+    ::unlink(QFile::encodeName(second).constData());
+    return ok;
 }

@@ -34,7 +34,8 @@ public:
     QString folder() const { return m_folder; }
     QString computer() const { return m_computer; }
 
-    // Letters, digits and "-" of a host name, the rest dropped or made "-"; never empty.
+    // Letters (umlauts included), digits and "-" of a host name, every other
+    // character made "-"; never empty.
     static QString computerNameOf(const QString& hostName);
     // The stored name, else the host name's, in the form above.
     static QString computerName(const SettingsStore& settings);
@@ -92,6 +93,9 @@ public:
         TempIsLink // a symbolic link stands where the temporary file goes
     };
     Reach reach(int year) const;
+    // Whether a file can be created, replaced and removed in `folder`, as every
+    // write of a log does there (a folder in /proc or on a read-only mount cannot).
+    static bool writable(const QString& folder);
     // The names in the folder that look like logs of `year` (or their temporary
     // files) but are symbolic links: never read, never written through.
     QStringList linksIn(int year) const;

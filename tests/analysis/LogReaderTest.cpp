@@ -409,8 +409,8 @@ TEST(SharedFolderReading, AFaultyDayNamesItsComputerAndFile)
     TempDir::write(laptop, day(kToday.addDays(-4), "13:00:00", "kaputt", "01:00"));
     FakeClock clock{QDateTime(kToday, QTime(12, 0))};
     DayTable table;
-    const LoadResult r =
-        LogReader(clock).LoadMerged({{office, "office", false}, {laptop, "laptop", false}}, office, false, table);
+    const LoadResult r = LogReader(clock).LoadMerged({{office, "office", false}, {laptop, "laptop", false}},
+                                                     office, false, table);
     ASSERT_TRUE(r.loaded());
     EXPECT_EQ(r.faultyList, "Donnerstag, 10.12.2026 (laptop)\r\n");
     EXPECT_TRUE(r.message.contains("Logdatei: " + laptop + "\r\n")) << r.message.toStdString();

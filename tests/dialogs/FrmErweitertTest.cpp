@@ -407,7 +407,9 @@ TEST(FrmErweitertTest, LogFolderIsCheckedAndOffersToCopyTheLocalLog)
         {"not copied on no", "SHARED", "", false, ""},
         {"a relative folder", "geteilt", "", true, "ist kein vorhandener Ordner"},
         {"a missing folder", "SHARED/fehlt", "", true, "ist kein vorhandener Ordner"},
-        {"a name with other characters", "SHARED", "Büro 2", true, "etwa \"Bro-2\""},
+        {"a name with other characters", "SHARED", "Büro 2", true, "etwa \"Büro-2\""},
+        {"a folder nothing can be written to", "/proc", "", true,
+         "keine Datei anlegen, ersetzen und löschen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,4 +485,23 @@ TEST(FrmErweitertTest, ConflictCopiesAreNamedOnceAtTheStart)
     Kalotrix again(clock, settings, programOptions(dir, messages));
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.popUps()->popUp(), nullptr);
+}
+
+// The dialog says what this computer's file will be called, umlauts kept, and
+// the folder chooser opens in the home folder, not the working directory.
+TEST(FrmErweitertTest, NamesTheOwnFileAndStartsTheChooserAtHome)
+{
+    MemorySettingsStore settings;
+    FrmErweitert dialog(settings, QDate(2026, 12, 14));
+    dialog.computerNameField()->setText("Büro-PC");
+    EXPECT_EQ(dialog.ownFileLabel()->text(), "Datei dieses Rechners im Logordner: kalotrix-Büro-PC.2026");
+    dialog.computerNameField()->setText("a/b");
+    EXPECT_EQ(dialog.ownFileLabel()->text(), "Datei dieses Rechners im Logordner: kalotrix-a-b.2026");
+    EXPECT_TRUE(FrmErweitert::isComputerName("Büro-PC"));
+    EXPECT_FALSE(FrmErweitert::isComputerName("a/b"));
+
+    TempDir dir;
+    EXPECT_EQ(FrmErweitert::folderChooserStart(""), QDir::homePath());
+    EXPECT_EQ(FrmErweitert::folderChooserStart(dir.file("fehlt")), QDir::homePath());
+    EXPECT_EQ(FrmErweitert::folderChooserStart(dir.path()), dir.path());
 }

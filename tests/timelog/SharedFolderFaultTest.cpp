@@ -244,3 +244,34 @@ TEST(SharedLogFolderLinks, LinksAreNotSourcesButNamed)
     EXPECT_EQ(folder.linksIn(2026), QStringList({".~kalotrix-laptop.2026.tmp", "kalotrix-office.2026"}));
     EXPECT_EQ(folder.reach(2026), SharedLogFolder::Reach::TempIsLink);
 }
+
+// Two computers set to one name write one file: the first write that finds
+// another's Ende in it says so, once.
+TEST_F(SharedFolderFault, TwoProgramsUnderOneNameAreNoticed)
+{
+    start();
+    clock.setTime(QTime(8, 30, 0));
+    writer.WriteLogEntry();
+    EXPECT_TRUE(notices.isEmpty());
+
+    MemorySettingsStore otherSettings;
+    otherSettings.Save("LogMode", "1");
+    otherSettings.Save("LogFolder", shared.path());
+    otherSettings.Save("ComputerName", "laptop");
+    FakeClock otherClock{QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0))};
+    WorkdayState otherState;
+    LogWriter other{otherSettings, otherClock, otherState, outside.path()};
+    otherState.LogMode = 1;
+    other.ActivateLogfile();
+
+    clock.setTime(QTime(9, 30, 0));
+    writer.WriteLogEntry();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains("denselben Rechnernamen \"laptop\""))
+        << notices.first().toStdString();
+    otherClock.setTime(QTime(9, 45, 0));
+    other.WriteLogEntry();
+    clock.setTime(QTime(10, 0, 0));
+    writer.WriteLogEntry();
+    EXPECT_EQ(notices.size(), 1);
+}
