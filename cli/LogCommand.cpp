@@ -341,12 +341,28 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
             const Outcome saved = WorkTimeCheck::save(line.output, checked.CorrectedLog, sharedFolder());
             return saved.isDone() ? kOk : failWith(saved.message);
         }
-        if (checked.errorCount == 0) {
+        // A merged day is right as the union of the spans; each computer's own
+        // section is checked against its own Beginn and Ende.
+        QStringList own;
+        for (const SharedLogFolder::Source& s :
+             records.size() > 1 ? records : QList<SharedLogFolder::Source>{}) {
+            DayTable alone;
+            WorkTimeCheck::Result result;
+            if (!LogReader(clock).LoadData(s.path, false, alone).loaded() ||
+                !WorkTimeCheck::run(alone, result).isDone() || result.errorCount == 0)
+                continue;
+            for (const QString& l : plain(result.errorText).split(u'\n'))
+                own.append(QStringLiteral("(%1) ").arg(s.computer) + l);
+        }
+        if (checked.errorCount == 0 && own.isEmpty()) {
             out << AnalysisTexts::workTimesCorrect() << u'\n';
             out.flush();
             return kOk;
         }
-        out << plain(checked.errorText) << u'\n';
+        if (checked.errorCount > 0)
+            out << plain(checked.errorText) << u'\n';
+        for (const QString& l : own)
+            out << l << u'\n';
         out.flush();
         return kDifferences;
     }

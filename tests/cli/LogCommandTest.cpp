@@ -577,6 +577,12 @@ TEST_F(LogCommandTest, TwoComputersCheckRepairAndTheGapAsBreak)
         EXPECT_EQ(run(QStringList{"stats", office} + c.args), 0);
         EXPECT_TRUE(out.contains(c.total)) << c.args.join(' ').toStdString() << "\n" << out.toStdString();
     }
+    // A computer's own section that disagrees with its own span is named with it.
+    TempDir::write(laptop, day(QDate(2026, 12, 10), "13:00:00", "17:00:00", "05:00", "0", "240"));
+    EXPECT_EQ(run({"check", office}), 1);
+    EXPECT_EQ(out, "(laptop) Do,10.12.26   13:00-17:00 Uhr   05:00 Std.[04:00]\n");
+    TempDir::write(laptop, laptopBytes);
+
     // The repaired file keeps the gap: read on its own it gives the same figures.
     EXPECT_EQ(run({"stats", repaired, "--pause", "30"}), 0);
     EXPECT_TRUE(out.contains("Arbeitszeit: 15 Stunden 40 Minuten\n")) << out.toStdString();
