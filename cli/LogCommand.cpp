@@ -251,6 +251,13 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
     }
     if (!copies.isEmpty())
         err << QStringLiteral("Hinweis: ") << plain(AnalysisTexts::conflictCopiesNotice(copies)) << Qt::endl;
+    if (const SharedLogFolder shared = sharedFolder(); shared.isOn() && records.size() > 0) {
+        const int year = shared.yearOf(line.file);
+        const QString links =
+            year > 0 ? SharedLogFolder::linksNotice(shared.folder(), shared.linksIn(year)) : QString();
+        if (!links.isEmpty())
+            err << QStringLiteral("Hinweis: ") << links << Qt::endl;
+    }
     if (line.command == CommandLine::Command::Merge)
         return merge(line, records, err);
 

@@ -215,6 +215,20 @@ void LogWriter::ActivateLogfile()
     chooseFile(m_clock.today().year());
     takeOverLegacyLog();
     m_openedPath = logFilePath();
+    if (m_shared.isOn()) {
+        // Links where our own files go get their notice with the write; the others' are named here.
+        const QString own = SharedLogFolder::fileName(m_shared.computer(), m_year);
+        QStringList links;
+        for (const QString& name : m_shared.linksIn(m_year)) {
+            if (name != own && name != QStringLiteral(".~") + own + QStringLiteral(".tmp") &&
+                !m_linksTold.contains(name))
+                links.append(name);
+        }
+        m_linksTold += links;
+        if (!links.isEmpty())
+            emit logFolderNotice(QStringLiteral("Verknüpfungen im Logordner"),
+                                 SharedLogFolder::linksNotice(m_shared.folder(), links));
+    }
 
     if (m_settings.readDate(SettingsKeys::LWrite) == m_clock.today()) {
         // Opened by an earlier run: its own Beginn carries the day on should the file go away.

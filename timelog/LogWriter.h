@@ -99,6 +99,7 @@ private:
     // found there means a second program writes under the same name.
     QString m_lastEnde;
     bool m_collisionTold = false;
+    QStringList m_linksTold; // the links in the folder named in a notice in this run
     QString m_deviceFolder;
     quint64 m_device = 0;
 };

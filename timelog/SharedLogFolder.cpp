@@ -292,3 +292,12 @@ bool SharedLogFolder::writable(const QString& folder)
     ::unlink(QFile::encodeName(second).constData());
     return ok;
 }
+
+QString SharedLogFolder::linksNotice(const QString& folder, const QStringList& links)
+{
+    if (links.isEmpty())
+        return {};
+    return QStringLiteral("Im Logordner %1 liegen symbolische Verknüpfungen, die Kalotrix weder liest noch "
+                          "beschreibt: %2")
+        .arg(QDir::toNativeSeparators(folder), links.join(QStringLiteral(", ")));
+}

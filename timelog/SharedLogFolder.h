@@ -99,6 +99,8 @@ public:
     // The names in the folder that look like logs of `year` (or their temporary
     // files) but are symbolic links: never read, never written through.
     QStringList linksIn(int year) const;
+    // "Im Logordner … sind symbolische Verknüpfungen …: <names>", empty for none.
+    static QString linksNotice(const QString& folder, const QStringList& links);
     // The year whose record `path` belongs to (the folder's logs and the local
     // yearly file), else 0.
     int yearOf(const QString& path) const;

@@ -583,6 +583,14 @@ TEST_F(LogCommandTest, TwoComputersCheckRepairAndTheGapAsBreak)
     EXPECT_EQ(out, "(laptop) Do,10.12.26   13:00-17:00 Uhr   05:00 Std.[04:00]\n");
     TempDir::write(laptop, laptopBytes);
 
+    // A link in the folder is not read, and named.
+    TempDir elsewhere;
+    TempDir::write(elsewhere.file("x"), day(QDate(2026, 12, 8), "06:00:00", "18:00:00", "12:00"));
+    ASSERT_TRUE(QFile::link(elsewhere.file("x"), shared.file("kalotrix-evil.2026")));
+    EXPECT_EQ(run({"table", office}), 0);
+    EXPECT_FALSE(out.contains("08.12.26")) << out.toStdString();
+    EXPECT_TRUE(err.contains("weder liest noch beschreibt: kalotrix-evil.2026")) << err.toStdString();
+
     // The repaired file keeps the gap: read on its own it gives the same figures.
     EXPECT_EQ(run({"stats", repaired, "--pause", "30"}), 0);
     EXPECT_TRUE(out.contains("Arbeitszeit: 15 Stunden 40 Minuten\n")) << out.toStdString();

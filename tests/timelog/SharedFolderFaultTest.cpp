@@ -90,7 +90,8 @@ TEST_F(SharedFolderFault, HostileFolderContents)
          [&](const TempDir& d) { QFile::link(victim, d.file(".~kalotrix-laptop.2026.tmp")); }, true,
          "temporäre Datei"},
         {"link to another computer's file",
-         [&](const TempDir& d) { QFile::link(victim, d.file("kalotrix-office.2026")); }, false, ""},
+         [&](const TempDir& d) { QFile::link(victim, d.file("kalotrix-office.2026")); }, false,
+         "symbolische Verknüpfungen, die Kalotrix weder liest noch beschreibt: kalotrix-office.2026"},
         {"folder named like our file", [](const TempDir& d) { QDir(d.path()).mkdir("kalotrix-laptop.2026"); },
          true, "ein Ordner"},
         {"empty file", [](const TempDir& d) { TempDir::write(d.file("kalotrix-laptop.2026"), ""); }, false,
@@ -143,7 +144,8 @@ TEST_F(SharedFolderFault, HostileFolderContents)
         if (*c.notice) {
             ASSERT_EQ(said.size(), 1);
             EXPECT_TRUE(said.first().contains(QString::fromUtf8(c.notice))) << said.first().toStdString();
-            EXPECT_TRUE(said.first().contains("Der Arbeitstag wird bis auf Weiteres lokal aufgezeichnet."));
+            EXPECT_EQ(said.first().contains("Der Arbeitstag wird bis auf Weiteres lokal aufgezeichnet."),
+                      c.keptLocally);
         } else {
             EXPECT_TRUE(said.isEmpty());
         }
