@@ -487,6 +487,33 @@ TEST(FrmErweitertTest, ConflictCopiesAreNamedOnceAtTheStart)
     EXPECT_EQ(again.popUps()->popUp(), nullptr);
 }
 
+// A shared folder that is away when the clock starts: the day opens at home,
+// the tray turns red and one notice says why; the folder is not made.
+TEST(FrmErweitertTest, AFolderThatIsAwayIsToldAtTheStart)
+{
+    TempDir dir;
+    TempDir base;
+    const QString shared = base.file("Nextcloud/Arbeitszeit");
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("LogMode", "1");
+    settings.Save("LogFolder", shared);
+    settings.Save("ComputerName", "office");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0))};
+    FakeMessages messages;
+    Kalotrix app(clock, settings, programOptions(dir, messages));
+    ASSERT_TRUE(app.Load());
+    FrmPopUp* notice = app.popUps()->popUp();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->header(), "Logordner nicht erreichbar");
+    EXPECT_EQ(notice->text(), QString("Der Logordner %1 ist nicht erreichbar. Der Arbeitstag wird bis auf "
+                                      "Weiteres lokal aufgezeichnet.")
+                                  .arg(shared));
+    EXPECT_EQ(app.state().LogError, 1);
+    EXPECT_FALSE(QFileInfo::exists(base.file("Nextcloud")));
+    EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Montag, 14.12.2026", "Beginn"), "09:00:00");
+}
+
 // The dialog says what this computer's file will be called, umlauts kept, and
 // the folder chooser opens in the home folder, not the working directory.
 TEST(FrmErweitertTest, NamesTheOwnFileAndStartsTheChooserAtHome)
