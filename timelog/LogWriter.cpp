@@ -10,6 +10,7 @@
 #include "timelog/DayRecord.h"
 #include "timelog/IniDocument.h"
 #include "timelog/IniFile.h"
+#include "timelog/LogFileBytes.h"
 #include "timelog/LogKeys.h"
 #include "timelog/LogMerge.h"
 #include "timelog/LogNotice.h"
@@ -137,6 +138,11 @@ void LogWriter::noteReach(SharedLogFolder::Reach reach)
         text = QStringLiteral("Im Logordner %1 steht an der Stelle von %2 ein Ordner oder etwas anderes als "
                               "eine Datei. ")
                    .arg(folder, file);
+        break;
+    case SharedLogFolder::Reach::OwnTooLarge:
+        text =
+            LogFileBytes::tooLargeText(m_shared.ownFile(m_year), QFileInfo(m_shared.ownFile(m_year)).size()) +
+            u' ';
         break;
     case SharedLogFolder::Reach::OwnUnreadable:
         text = QStringLiteral("Im Logordner %1 ist %2 nicht lesbar. ").arg(folder, file);

@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "timelog/AtomicFile.h"
 #include "timelog/DayRecord.h"
+#include "timelog/LogFileBytes.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -253,6 +254,8 @@ SharedLogFolder::Reach SharedLogFolder::reach(int year) const
         return Reach::OwnIsLink;
     if (!S_ISREG(st.st_mode))
         return Reach::OwnNotAFile;
+    if (st.st_size > LogFileBytes::MaxBytes)
+        return Reach::OwnTooLarge;
     return ::access(own.constData(), R_OK) == 0 ? Reach::Ok : Reach::OwnUnreadable;
 }
 

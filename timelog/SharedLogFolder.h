@@ -90,7 +90,8 @@ public:
         OwnIsLink,   // a symbolic link stands where the file should be
         OwnNotAFile, // a folder or another kind of file stands there
         OwnUnreadable,
-        TempIsLink // a symbolic link stands where the temporary file goes
+        OwnTooLarge, // larger than any log: never read, never replaced
+        TempIsLink   // a symbolic link stands where the temporary file goes
     };
     Reach reach(int year) const;
     // Whether a file can be created, replaced and removed in `folder`, as every

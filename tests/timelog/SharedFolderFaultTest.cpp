@@ -108,6 +108,13 @@ TEST_F(SharedFolderFault, HostileFolderContents)
              ASSERT_TRUE(f.resize(200LL * 1000 * 1000)); // sparse: costs no disk
          },
          false, ""},
+        {"a 200 MB file as our own",
+         [](const TempDir& d) {
+             QFile f(d.file("kalotrix-laptop.2026"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(200LL * 1000 * 1000));
+         },
+         true, "ist zu groß (200 MB) und wurde nicht gelesen."},
         {"a name with $(…)",
          [](const TempDir& d) { TempDir::write(d.file("kalotrix-$(touch pwned).2026"), "x"); }, false, ""},
     };
