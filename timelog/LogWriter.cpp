@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <sys/stat.h>
 
 LogWriter::LogWriter(SettingsStore& settings, const Clock& clock, WorkdayState& state, QString dataDir,
@@ -67,7 +68,8 @@ IniFile::Update LogWriter::updateLog(const QDate& day, const std::function<bool(
         reach = SharedLogFolder::Reach::Away;
     // Days kept at home (in this run or an earlier one) go back first.
     const bool pending = !m_settings.readText(SettingsKeys::LogFolderKeptDays).isEmpty();
-    if (reach == SharedLogFolder::Reach::Ok && (!pending || carryBack())) {
+    bool carried = false;
+    if (reach == SharedLogFolder::Reach::Ok && (!pending || carryBack(&carried))) {
         const QString section = DayRecord::sectionName(day);
         const IniFile::Update result = IniFile::update(
             path, {m_shared.lockFile(m_year), {m_shared.tempFile(m_year), m_shared.backupFile(m_year), true}},
@@ -82,7 +84,7 @@ IniFile::Update LogWriter::updateLog(const QDate& day, const std::function<bool(
                 m_deviceFolder = m_shared.folder();
                 m_device = quint64(folderStat.st_dev);
             }
-            m_keptLocally = m_keptLocally || pending; // so that the return is told
+            m_keptLocally = m_keptLocally || carried; // so that the return is told
             noteReach(reach);
             return result;
         }
@@ -155,43 +157,52 @@ void LogWriter::noteReach(SharedLogFolder::Reach reach)
                          text + QStringLiteral("Der Arbeitstag wird bis auf Weiteres lokal aufgezeichnet."));
 }
 
-bool LogWriter::carryBack()
+bool LogWriter::carryBack(bool* carriedAny)
 {
     const QStringList kept =
         m_settings.readText(SettingsKeys::LogFolderKeptDays).split(u'/', Qt::SkipEmptyParts);
-    const QString localPath = AppPaths::join(m_dataDir, DayRecord::fileName(m_year));
-    const std::optional<IniDocument> local = IniFile::load(localPath);
-    if (!local)
-        return false;
-    QStringList carried;
+    // Each year's kept days go into that year's file (a day kept over New Year's Eve included).
+    QMap<int, QList<QDate>> byYear;
+    for (const QString& date : kept) {
+        const QDate day = GermanCalendar::parseDate(date);
+        if (day.isValid())
+            byYear[day.year()].append(day);
+    }
     QStringList left;
-    const IniFile::Update result = IniFile::update(
-        m_shared.ownFile(m_year),
-        {m_shared.lockFile(m_year), {m_shared.tempFile(m_year), m_shared.backupFile(m_year), true}},
-        [&](IniDocument& doc) {
-            // Both files are versions of this computer's record: they join as the readers join them.
-            const LogMerge::Result merged = LogMerge::merge(
-                {{m_shared.computer(), doc.toByteArray()}, {m_shared.computer(), local->toByteArray()}});
-            const IniDocument both(merged.bytes);
-            for (const QString& date : kept) {
-                const QDate day = GermanCalendar::parseDate(date);
-                if (!day.isValid() || day.year() != m_year) {
-                    left.append(date);
-                    continue;
+    for (auto it = byYear.cbegin(); it != byYear.cend(); ++it) {
+        const int year = it.key();
+        const std::optional<IniDocument> local =
+            IniFile::load(AppPaths::join(m_dataDir, DayRecord::fileName(year)));
+        if (!local)
+            return false;
+        QStringList yearLeft;
+        const IniFile::Update result = IniFile::update(
+            m_shared.ownFile(year),
+            {m_shared.lockFile(year), {m_shared.tempFile(year), m_shared.backupFile(year), true}},
+            [&](IniDocument& doc) {
+                // Both files are versions of this computer's record: they join as the readers join them.
+                const LogMerge::Result merged = LogMerge::merge(
+                    {{m_shared.computer(), doc.toByteArray()}, {m_shared.computer(), local->toByteArray()}});
+                const IniDocument both(merged.bytes);
+                bool carried = false;
+                for (const QDate& day : it.value()) {
+                    const QString section = DayRecord::sectionName(day);
+                    if (both.value(section, LogKeys::Beginn).isEmpty()) {
+                        // A day the merge cannot join stays at home, where the readers find it.
+                        yearLeft.append(GermanCalendar::formatDate(day));
+                        continue;
+                    }
+                    for (const QString& key : both.keys(section))
+                        doc.setValue(section, key, both.value(section, key));
+                    carried = true;
+                    *carriedAny = true;
                 }
-                const QString section = DayRecord::sectionName(day);
-                if (both.value(section, LogKeys::Beginn).isEmpty()) {
-                    left.append(date); // a day the merge cannot join stays local, where readers find it
-                    continue;
-                }
-                for (const QString& key : both.keys(section))
-                    doc.setValue(section, key, both.value(section, key));
-                carried.append(date);
-            }
-            return !carried.isEmpty();
-        });
-    if (result == IniFile::Update::Failed || result == IniFile::Update::Locked)
-        return false;
+                return carried;
+            });
+        if (result == IniFile::Update::Failed || result == IniFile::Update::Locked)
+            return false;
+        left += yearLeft;
+    }
     m_settings.Save(SettingsKeys::LogFolderKeptDays, left.join(u'/'));
     return true;
 }

@@ -77,7 +77,8 @@ private:
     // Tells once that the folder is away (or back) and why.
     void noteReach(SharedLogFolder::Reach reach);
     // The days kept locally, merged into this computer's file in the folder.
-    bool carryBack();
+    // False when the folder's file could not be written; `carried`: some day went there.
+    bool carryBack(bool* carried);
     // The earliest Beginn of `date` in the records of `folder`.
     static QTime earliestBegin(const SharedLogFolder& folder, const QDate& date);
 

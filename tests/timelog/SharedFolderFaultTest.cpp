@@ -284,3 +284,26 @@ TEST_F(SharedFolderFault, TwoProgramsUnderOneNameAreNoticed)
     writer.WriteLogEntry();
     EXPECT_EQ(notices.size(), 1);
 }
+
+// A day kept at home on New Year's Eve goes back into last year's file once the
+// folder is there again in the new year.
+TEST_F(SharedFolderFault, DayKeptOverNewYearGoesIntoItsYearsFile)
+{
+    clock.set(QDateTime(QDate(2026, 12, 31), QTime(22, 0, 0)));
+    start();
+    const QString away = shared.path() + ".away";
+    ASSERT_TRUE(QDir().rename(shared.path(), away));
+    clock.setTime(QTime(23, 30, 0));
+    writer.WriteLogEntry();
+    EXPECT_EQ(settings.Get("LogFolderKeptDays"), "31.12.2026");
+    ASSERT_TRUE(QDir().rename(away, shared.path()));
+
+    clock.set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0)));
+    writer.ActivateLogfile();
+    const QString lastYear = shared.file("kalotrix-laptop.2026");
+    EXPECT_EQ(IniFile::readString(lastYear, "Donnerstag, 31.12.2026", "Ende"), "23:30:00");
+    EXPECT_EQ(IniFile::readString(shared.file("kalotrix-laptop.2027"), "Freitag, 01.01.2027", "Beginn"),
+              "00:00:00");
+    EXPECT_EQ(settings.Get("LogFolderKeptDays"), "");
+    EXPECT_FALSE(writer.keptLocally());
+}
