@@ -23,9 +23,9 @@ ChartData ChartData::compute(const DayTable& table, const QDate& today, const Ru
     qint64 balance = 0;
     for (const DayRecord* day : counted) {
         const int presence = day->worked.minutesOfDay();
-        const int net =
-            std::max(0, presence - LegalBreak::deducted(presence, rules.pauseMinutes, day->noBreak,
-                                                        rules.legalBreak, day->recordedBreak()));
+        const int net = std::max(0, presence - LegalBreak::deducted(presence, rules.pauseMinutes,
+                                                                    day->noBreak, rules.legalBreak,
+                                                                    day->recordedBreak(), day->gapMinutes));
         const int target = rules.calendar ? rules.calendar->targetMinutes(day->date)
                                           : rules.plan.targetMinutes(day->date, rules.pauseMinutes);
         balance += net - target;

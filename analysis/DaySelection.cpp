@@ -64,10 +64,10 @@ Outcome DaySelection::CheckArbeitszeit(int range)
     for (int i = 0; i < m_table.count(); ++i) {
         const DayRecord& day = m_table.day(i);
         int net = netMinutes(day.worked, day.noBreak, m_pauseMinutes);
-        if ((m_legalBreak || day.recordedBreak() >= 0) && net != NotATime) {
+        if ((m_legalBreak || day.recordedBreak() >= 0 || day.gapMinutes > 0) && net != NotATime) {
             const int presence = day.worked.minutesOfDay();
             net = presence - LegalBreak::deducted(presence, m_pauseMinutes, day.noBreak, m_legalBreak,
-                                                  day.recordedBreak());
+                                                  day.recordedBreak(), day.gapMinutes);
         }
         if (net == NotATime)
             return Outcome::failed(AnalysisTexts::commandError(AnalysisTexts::notATimeOfDay(

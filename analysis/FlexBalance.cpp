@@ -29,8 +29,9 @@ FlexBalance::Rules FlexBalance::read(const SettingsStore& settings)
 qint64 FlexBalance::dayMinutes(const DayRecord& day, const Rules& rules)
 {
     const int presence = day.worked.minutesOfDay();
-    const int net = std::max(0, presence - LegalBreak::deducted(presence, rules.pauseMinutes, day.noBreak,
-                                                                rules.legalBreak, day.recordedBreak()));
+    const int net =
+        std::max(0, presence - LegalBreak::deducted(presence, rules.pauseMinutes, day.noBreak,
+                                                    rules.legalBreak, day.recordedBreak(), day.gapMinutes));
     const int target = rules.calendar ? rules.calendar->targetMinutes(day.date)
                                       : rules.plan.targetMinutes(day.date, rules.pauseMinutes);
     return net - target;

@@ -7,6 +7,7 @@
 #include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
 #include "timelog/DayRecord.h"
+#include "timelog/LogFileBytes.h"
 #include "timelog/LogKeys.h"
 #include "timelog/LogMerge.h"
 
@@ -59,7 +60,8 @@ QString valueError(const QString& key, const QString& value, const QString& sect
 {
     if (value.isEmpty())
         return QStringLiteral("Der Wert %1 im Abschnitt [%2] %3").arg(key, section, problem);
-    return QStringLiteral("Der Wert %1=%2 im Abschnitt [%3] %4").arg(key, value, section, problem);
+    return QStringLiteral("Der Wert %1=%2 im Abschnitt [%3] %4")
+        .arg(key, LogFileBytes::printable(value, 80), section, problem);
 }
 
 } // namespace
@@ -71,24 +73,24 @@ LoadResult LogReader::LoadData(const QString& path, bool alternativeMethod, DayT
     r.AlternativeMethod = alternativeMethod;
     r.checkEnabled = !alternativeMethod;
     r.caption = AnalysisTexts::windowCaption(path);
-    QFile file(path);
-    if (!file.exists()) {
+    const LogFileBytes::Result file = LogFileBytes::read(path);
+    switch (file.status) {
+    case LogFileBytes::Status::Read:
+        return read(file.bytes, path, alternativeMethod, table, progress);
+    case LogFileBytes::Status::NotFound:
         r.status = LoadResult::Status::NotFound;
         r.message = AnalysisTexts::fileNotFoundQuestion(path);
         return r;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
+    case LogFileBytes::Status::TooLarge:
         r.status = LoadResult::Status::Unreadable;
-        r.message = AnalysisTexts::fileUnreadable(path);
+        r.message = LogFileBytes::tooLargeText(path, file.size);
         return r;
+    case LogFileBytes::Status::Unreadable:
+        break;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        r.status = LoadResult::Status::Unreadable;
-        r.message = AnalysisTexts::fileUnreadable(path);
-        return r;
-    }
-    return read(bytes, path, alternativeMethod, table, progress);
+    r.status = LoadResult::Status::Unreadable;
+    r.message = AnalysisTexts::fileUnreadable(path);
+    return r;
 }
 
 LoadResult LogReader::LoadMerged(const QList<SharedLogFolder::Source>& sources, const QString& path,
@@ -106,25 +108,49 @@ LoadResult LogReader::LoadMerged(const QList<SharedLogFolder::Source>& sources, 
         return r;
     }
     QList<LogMerge::Source> merged;
+    QStringList skipped;
     for (const SharedLogFolder::Source& s : sources) {
-        QFile file(s.path);
-        QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        const LogFileBytes::Result file = LogFileBytes::read(s.path);
+        // Far too large for a log: named, and the other computers' records still read.
+        if (file.status == LogFileBytes::Status::TooLarge) {
+            skipped.append(LogFileBytes::tooLargeText(s.path, file.size));
+            continue;
+        }
+        if (file.status != LogFileBytes::Status::Read) {
             LoadResult r;
             r.AlternativeMethod = alternativeMethod;
             r.checkEnabled = !alternativeMethod;
             r.caption = AnalysisTexts::windowCaption(path);
-            r.status = file.exists() ? LoadResult::Status::Unreadable : LoadResult::Status::NotFound;
-            r.message = file.exists() ? AnalysisTexts::fileUnreadable(s.path)
-                                      : AnalysisTexts::fileNotFoundQuestion(s.path);
+            const bool missing = file.status == LogFileBytes::Status::NotFound;
+            r.status = missing ? LoadResult::Status::NotFound : LoadResult::Status::Unreadable;
+            r.message = missing ? AnalysisTexts::fileNotFoundQuestion(s.path)
+                        : file.status == LogFileBytes::Status::TooLarge
+                            ? LogFileBytes::tooLargeText(s.path, file.size)
+                            : AnalysisTexts::fileUnreadable(s.path);
             return r;
         }
-        merged.append({s.computer, bytes});
+        merged.append({s.computer, file.bytes});
     }
     LoadResult r = read(LogMerge::merge(merged).bytes, path, alternativeMethod, table, progress);
     r.conflictCopies = copies;
+    if (r.faultyCount > 0) {
+        // A faulty day carries its computer: name the files that hold them, not the one asked for.
+        QStringList holders;
+        for (const SharedLogFolder::Source& s : sources) {
+            if (r.faultyList.contains(QStringLiteral(" (") + s.computer + QStringLiteral(")\r\n")) &&
+                !holders.contains(s.path))
+                holders.append(s.path);
+        }
+        if (!holders.isEmpty()) {
+            const QString files = holders.join(QStringLiteral(", "));
+            r.message = r.status == LoadResult::Status::AllFaulty
+                            ? AnalysisTexts::allDaysFaultyWarning(r.faultyCount, files, r.faultyList)
+                            : AnalysisTexts::faultyDaysWarning(r.faultyCount, files, r.faultyList);
+        }
+    }
+    if (!skipped.isEmpty())
+        r.message = skipped.join(QStringLiteral("\r\n")) +
+                    (r.message.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + r.message);
     return r;
 }
 
@@ -165,7 +191,8 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
                                            QByteArray(LogKeys::Arbeitszeit.latin1()).toLower(),
                                            QByteArray(LogKeys::NoBreak.latin1()).toLower(),
                                            QByteArray(LogKeys::Abwesenheit.latin1()).toLower(),
-                                           QByteArray(LogKeys::Pausenzeit.latin1()).toLower()};
+                                           QByteArray(LogKeys::Pausenzeit.latin1()).toLower(),
+                                           QByteArray(LogKeys::Luecke.latin1()).toLower()};
     const QByteArray& buffer = text.joined();
     DayTable days;
     days.reserve(r.sectionCount);
@@ -216,7 +243,7 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
             const QString name = sectionName(QByteArrayView(buffer.constData() + from, p - from));
             progress.setValue(++progressValue);
             ++r.faultyCount;
-            r.faultyList += name.trimmed() + QStringLiteral("\r\n");
+            r.faultyList += LogFileBytes::printable(name.trimmed(), 80) + QStringLiteral("\r\n");
             keepFrom = line;
             continue;
         }
@@ -259,13 +286,15 @@ LoadResult LogReader::read(const QByteArray& bytes, const QString& path, bool al
                 DayRecord record = *day;
                 record.absences = values.at(5);
                 record.breakText = values.at(6);
+                const HourMinute gap = HourMinute::parse(values.at(7).trimmed());
+                record.gapMinutes = gap.isValid() ? gap.minutesOfDay() : 0;
                 r.months[date.month()] = true;
                 r.weekdays[date.dayOfWeek()] = true;
                 days.append(record, true);
                 ++r.validCount;
             } else {
                 ++r.faultyCount;
-                r.faultyList += dateText + QStringLiteral("\r\n");
+                r.faultyList += LogFileBytes::printable(dateText, 80) + QStringLiteral("\r\n");
                 r.faultyTimes.insert(date, {begin, end});
                 keepFrom = line;
             }

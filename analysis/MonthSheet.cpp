@@ -143,9 +143,10 @@ MonthSheet MonthSheet::compute(const QList<QList<SharedLogFolder::Source>>& reco
                 if (end.faultyDates.contains(date))
                     ++sheet.faultyDays;
             } else {
-                const int net = std::max(
-                    0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes, day.noBreak,
-                                                       rules.balance.legalBreak, day.recordedBreak()));
+                const int net =
+                    std::max(0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes,
+                                                                day.noBreak, rules.balance.legalBreak,
+                                                                day.recordedBreak(), day.gapMinutes));
                 row.pause = GermanCalendar::formatMinutes(presence - net);
                 row.worked = GermanCalendar::formatMinutes(net);
                 if (counted)

@@ -108,7 +108,9 @@ Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate
         // A recorded break counts where it is longer than the one deducted above.
         const int pause = pausesTooLong ? 0 : pauseMinutes;
         for (const DayRecord* day : counted)
-            total -= std::max(0, day->recordedBreak() - (day->noBreak ? 0 : pause));
+            total -= LegalBreak::deducted(day->worked.minutesOfDay(), pause, day->noBreak, false,
+                                          day->recordedBreak(), day->gapMinutes) -
+                     (day->noBreak ? 0 : pause);
     }
     if (rules.legalBreak || rules.flexTime) {
         // Day by day: the legal minimum depends on each day's length.
@@ -117,8 +119,8 @@ Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate
         int longDays = 0;
         for (const DayRecord* day : counted) {
             const int presence = day->worked.minutesOfDay();
-            const int deducted =
-                LegalBreak::deducted(presence, pause, day->noBreak, rules.legalBreak, day->recordedBreak());
+            const int deducted = LegalBreak::deducted(presence, pause, day->noBreak, rules.legalBreak,
+                                                      day->recordedBreak(), day->gapMinutes);
             const int net = std::max(0, presence - deducted);
             if (rules.legalBreak) {
                 // The whole break, as without the rule: the legal minimum only ever adds to it.

@@ -51,7 +51,8 @@ Outcome WorkTimeCheck::run(const DayTable& table, Result& out, AnalysisProgress&
         QString stripped = DayLine::text(plain);
         stripped.remove(u'*');
         DayRecord corrected = day;
-        const int minutes = end - begin;
+        // A merged day's gap between the computers' spans was never work.
+        const int minutes = end - begin - day.gapMinutes;
         if (minutes < 0) {
             // No working time can be computed: shown as an error, the logged time stays.
             errors.append(stripped + QStringLiteral("[Ende vor Beginn]"));

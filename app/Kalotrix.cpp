@@ -50,6 +50,10 @@ Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options,
 {
     connect(&m_model, &WorkdayModel::logEntryDue, &m_log, &LogWriter::WriteLogEntry);
     connect(&m_log, &LogWriter::dayOpened, &m_model, &WorkdayModel::adoptOpenedDay);
+    connect(&m_log, &LogWriter::logFolderNotice, this, [this](const QString& title, const QString& text) {
+        if (m_popUps)
+            m_popUps->ShowPopUp(title, text, 0, false);
+    });
     m_log.setAbsence(&m_absence);
     connect(&m_absence, &AbsenceTracker::absenceEnded, &m_log, &LogWriter::addAbsence);
     // Back at the computer: the end of the day moves on at once.

@@ -3,10 +3,6 @@
 #include "analysis/AnalysisSettings.h"
 #include "analysis/AnalysisTexts.h"
 #include "analysis/ChartData.h"
-#include "cli/CalendarCommand.h"
-#include "cli/CommandLine.h"
-#include "cli/ConsoleMessages.h"
-#include "cli/DateOverrideClock.h"
 #include "analysis/CsvExport.h"
 #include "analysis/DayLine.h"
 #include "analysis/DaySelection.h"
@@ -16,6 +12,10 @@
 #include "analysis/Statistics.h"
 #include "analysis/WorkTimeCheck.h"
 #include "chart/ChartExport.h"
+#include "cli/CalendarCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/ConsoleMessages.h"
+#include "cli/DateOverrideClock.h"
 #include "core/GermanCalendar.h"
 #include "core/PlanHistory.h"
 #include "core/RuleSettings.h"
@@ -23,6 +23,7 @@
 #include "platform/AppPaths.h"
 #include "report/ReportPrinter.h"
 #include "timelog/AtomicFile.h"
+#include "timelog/LogFileBytes.h"
 #include "timelog/LogMerge.h"
 
 #include <functional>
@@ -130,19 +131,19 @@ int LogCommand::merge(const CommandLine& line, const QList<SharedLogFolder::Sour
 {
     QList<LogMerge::Source> read;
     for (const SharedLogFolder::Source& s : records) {
-        QFile file(s.path);
-        if (!file.exists()) {
+        const LogFileBytes::Result file = LogFileBytes::read(s.path);
+        if (file.status == LogFileBytes::Status::NotFound) {
             err << plain(AnalysisTexts::fileNotFound(s.path)) << Qt::endl;
             return kFailed;
         }
-        QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-            err << plain(AnalysisTexts::fileUnreadable(s.path)) << Qt::endl;
+        if (file.status != LogFileBytes::Status::Read) {
+            err << plain(file.status == LogFileBytes::Status::TooLarge
+                             ? LogFileBytes::tooLargeText(s.path, file.size)
+                             : AnalysisTexts::fileUnreadable(s.path))
+                << Qt::endl;
             return kFailed;
         }
-        read.append({s.computer, bytes});
+        read.append({s.computer, file.bytes});
     }
     const LogMerge::Result merged = LogMerge::merge(read);
     if (!merged.faultyDays.isEmpty())
@@ -250,6 +251,13 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
     }
     if (!copies.isEmpty())
         err << QStringLiteral("Hinweis: ") << plain(AnalysisTexts::conflictCopiesNotice(copies)) << Qt::endl;
+    if (const SharedLogFolder shared = sharedFolder(); shared.isOn() && records.size() > 0) {
+        const int year = shared.yearOf(line.file);
+        const QString links =
+            year > 0 ? SharedLogFolder::linksNotice(shared.folder(), shared.linksIn(year)) : QString();
+        if (!links.isEmpty())
+            err << QStringLiteral("Hinweis: ") << links << Qt::endl;
+    }
     if (line.command == CommandLine::Command::Merge)
         return merge(line, records, err);
 
@@ -340,12 +348,28 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
             const Outcome saved = WorkTimeCheck::save(line.output, checked.CorrectedLog, sharedFolder());
             return saved.isDone() ? kOk : failWith(saved.message);
         }
-        if (checked.errorCount == 0) {
+        // A merged day is right as the union of the spans; each computer's own
+        // section is checked against its own Beginn and Ende.
+        QStringList own;
+        for (const SharedLogFolder::Source& s :
+             records.size() > 1 ? records : QList<SharedLogFolder::Source>{}) {
+            DayTable alone;
+            WorkTimeCheck::Result result;
+            if (!LogReader(clock).LoadData(s.path, false, alone).loaded() ||
+                !WorkTimeCheck::run(alone, result).isDone() || result.errorCount == 0)
+                continue;
+            for (const QString& l : plain(result.errorText).split(u'\n'))
+                own.append(QStringLiteral("(%1) ").arg(s.computer) + l);
+        }
+        if (checked.errorCount == 0 && own.isEmpty()) {
             out << AnalysisTexts::workTimesCorrect() << u'\n';
             out.flush();
             return kOk;
         }
-        out << plain(checked.errorText) << u'\n';
+        if (checked.errorCount > 0)
+            out << plain(checked.errorText) << u'\n';
+        for (const QString& l : own)
+            out << l << u'\n';
         out.flush();
         return kDifferences;
     }

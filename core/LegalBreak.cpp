@@ -20,11 +20,13 @@ int inPresence(int presenceMinutes)
     return std::max(overSix, overNine);
 }
 
-int deducted(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule, int recordedMinutes)
+int deducted(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule, int recordedMinutes,
+             int gapMinutes)
 {
     const int configured = noBreak ? 0 : pauseMinutes;
     const int rule = legalRule ? std::max(configured, inPresence(presenceMinutes)) : configured;
-    return std::max(rule, recordedMinutes);
+    // A recorded break inside the spans is never work, whatever the gap.
+    return std::max({rule - std::max(gapMinutes, 0), recordedMinutes, 0});
 }
 
 int plannedPresence(int workingTimeMinutes, int pauseMinutes, bool legalRule)

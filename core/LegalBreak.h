@@ -18,7 +18,11 @@ int inPresence(int presenceMinutes);
 // `legalRule` the legal minimum counts always, also on a day without break:
 // the law does not count the missing break as work. A break the log recorded
 // (`recordedMinutes`, -1 for none) counts when it is longer.
-int deducted(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule, int recordedMinutes = -1);
+// The time between two computers' spans of a merged day (`gapMinutes`, not
+// part of the presence) is a break already taken: only what the rule asks
+// beyond it is deducted.
+int deducted(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule, int recordedMinutes = -1,
+             int gapMinutes = 0);
 
 // The presence a working time with the break (`workingTimeMinutes`, as the
 // settings hold it) needs: with `legalRule` at least the legal break on top of

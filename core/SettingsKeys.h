@@ -97,6 +97,9 @@ inline constexpr SettingKey LogFolder{"LogFolder", T::Text, 0, ""};
 inline constexpr SettingKey ComputerName{"ComputerName", T::Text, 0, ""}; // empty: from the host name
 // The sync services' conflict copies already named in a notice, separated by "/".
 inline constexpr SettingKey LogFolderNoticed{"LogFolderNoticed", T::Text, 0, ""};
+// The days the writer kept in the local log while the shared folder was away
+// ("dd.MM.yyyy/…"), carried into the folder once it is back.
+inline constexpr SettingKey LogFolderKeptDays{"LogFolderKeptDays", T::Text, 0, ""};
 
 // The clock window and its switches
 inline constexpr SettingKey MainLeft{"MainLeft", T::Int32, 0}; // twips; missing = keep the place

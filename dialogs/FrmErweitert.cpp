@@ -42,8 +42,8 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
       m_checkReminder(new QCheckBox(QStringLiteral("An die Pause erinnern (nach 6 und nach 9 Stunden)"))),
       m_labelPresence(new QLabel(QStringLiteral("nicht verfügbar"))), m_textUpdateServer(new QLineEdit),
       m_textUpdateKey(new QLineEdit), m_calendar(new CalendarSettingsBox(settings)),
-      m_textLogFolder(new QLineEdit), m_textComputerName(new QLineEdit), m_dataDir(AppPaths::dataDir()),
-      m_tabs(new QTabWidget)
+      m_textLogFolder(new QLineEdit), m_textComputerName(new QLineEdit), m_labelOwnFile(new QLabel),
+      m_dataDir(AppPaths::dataDir()), m_tabs(new QTabWidget)
 {
     setObjectName(QStringLiteral("FrmErweitert"));
     setWindowTitle(QStringLiteral("Erweiterte Einstellungen"));
@@ -174,7 +174,7 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     browse->setObjectName(QStringLiteral("CmdLogordner"));
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Logordner wählen"),
-                                                                 m_textLogFolder->text());
+                                                                 folderChooserStart(m_textLogFolder->text()));
         if (!folder.isEmpty())
             m_textLogFolder->setText(QDir::toNativeSeparators(folder));
     });
@@ -188,6 +188,12 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
         QStringLiteral("Buchstaben, Ziffern und \"-\"; leer: der Name des Rechners"));
     sharedForm->addRow(QStringLiteral("Logordner:"), folderRow);
     sharedForm->addRow(QStringLiteral("Rechnername:"), m_textComputerName);
+    m_labelOwnFile->setObjectName(QStringLiteral("LabelEigeneDatei"));
+    m_labelOwnFile->setWordWrap(true);
+    sharedForm->addRow(QString(), m_labelOwnFile);
+    const auto showOwnFile = [this] { m_labelOwnFile->setText(ownFileText()); };
+    connect(m_textComputerName, &QLineEdit::textChanged, this, showOwnFile);
+    showOwnFile();
 
     auto* hint = new QLabel(QStringLiteral("Arbeitszeit und Pause des heutigen Tages ändern sich erst am "
                                            "nächsten Arbeitstag."));
@@ -367,12 +373,28 @@ bool FrmErweitert::isComputerName(const QString& text)
     return text.isEmpty() || SharedLogFolder::computerNameOf(text) == text;
 }
 
+QString FrmErweitert::folderChooserStart(const QString& text)
+{
+    // Not the working directory, which for a program started from the menu is anywhere.
+    const QString folder = text.trimmed();
+    return folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder;
+}
+
+QString FrmErweitert::ownFileText() const
+{
+    const QString typed = m_textComputerName->text().trimmed();
+    const QString name =
+        typed.isEmpty() ? SharedLogFolder::computerName(m_settings) : SharedLogFolder::computerNameOf(typed);
+    return QStringLiteral("Datei dieses Rechners im Logordner: %1")
+        .arg(SharedLogFolder::fileName(name, m_today.year()));
+}
+
 bool FrmErweitert::acceptLogFolder()
 {
     const QString name = m_textComputerName->text().trimmed();
     if (!isComputerName(name)) {
         QMessageBox::warning(this, QStringLiteral("Kalotrix"),
-                             QStringLiteral("Der Rechnername darf nur Buchstaben (ohne Umlaute), Ziffern und "
+                             QStringLiteral("Der Rechnername darf nur Buchstaben, Ziffern und "
                                             "\"-\" enthalten, etwa \"%1\".")
                                  .arg(SharedLogFolder::computerNameOf(name)));
         showField(m_textComputerName);
@@ -384,6 +406,15 @@ bool FrmErweitert::acceptLogFolder()
             this, QStringLiteral("Kalotrix"),
             QStringLiteral("Der Logordner \"%1\" ist kein vorhandener Ordner (mit vollem Pfad). "
                            "Lassen Sie das Feld leer für die Logdatei im Datenordner.")
+                .arg(folder));
+        showField(m_textLogFolder);
+        return false;
+    }
+    if (!folder.isEmpty() && !SharedLogFolder::writable(folder)) {
+        QMessageBox::warning(
+            this, QStringLiteral("Kalotrix"),
+            QStringLiteral("Im Logordner \"%1\" kann Kalotrix keine Datei anlegen, ersetzen und löschen. "
+                           "Wählen Sie einen Ordner, in den Sie schreiben dürfen.")
                 .arg(folder));
         showField(m_textLogFolder);
         return false;

@@ -52,6 +52,11 @@ public:
     void setQuestion(std::function<bool(const QString&)> ask) { m_ask = std::move(ask); }
     // Letters, digits and "-", or empty (the host name).
     static bool isComputerName(const QString& text);
+    // Where the folder chooser opens: the typed folder, else the home folder.
+    static QString folderChooserStart(const QString& text);
+    // "Datei dieses Rechners im Logordner: kalotrix-<name>.JJJJ" for the typed name.
+    QString ownFileText() const;
+    QLabel* ownFileLabel() const { return m_labelOwnFile; }
 
     // An http or https address with a host, or empty (no server).
     static bool isServerAddress(const QString& text);
@@ -89,6 +94,7 @@ private:
     CalendarSettingsBox* m_calendar;
     QLineEdit* m_textLogFolder;
     QLineEdit* m_textComputerName;
+    QLabel* m_labelOwnFile;
     QString m_dataDir;
     std::function<bool(const QString&)> m_ask;
     QTabWidget* m_tabs;

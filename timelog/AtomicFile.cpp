@@ -1,11 +1,10 @@
 #include "timelog/AtomicFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,9 +65,31 @@ bool AtomicFile::write(const QString& path, const QByteArray& content, Backup ba
     return write(path, content, places);
 }
 
+bool AtomicFile::isLink(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+namespace {
+
+// Opens the temporary file of a write that follows no link: a stale plain file
+// is removed, anything else there (a link, a folder) is left alone and fails.
+int openFreshTemp(const QByteArray& temp)
+{
+    struct stat st = {};
+    if (::lstat(temp.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || ::unlink(temp.constData()) != 0)
+            return -1;
+    }
+    return ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+} // namespace
+
 bool AtomicFile::write(const QString& path, const QByteArray& content, const Places& places)
 {
-    const QString resolved = target(path);
+    const QString resolved = places.noFollow ? QFileInfo(path).absoluteFilePath() : target(path);
     if (!replaceable(resolved))
         return false;
     const QFileInfo info(resolved);
@@ -77,11 +98,16 @@ bool AtomicFile::write(const QString& path, const QByteArray& content, const Pla
     // this one behind, and the next write simply reuses it.
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
     const QByteArray temp = places.temp.isEmpty() ? file + ".tmp" : QFile::encodeName(places.temp);
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    struct stat old = {};
+    const bool existed =
+        (places.noFollow ? ::lstat(file.constData(), &old) : ::stat(file.constData(), &old)) == 0;
+    if (places.noFollow && existed && !S_ISREG(old.st_mode))
+        return false;
+    const int fd = places.noFollow ? openFreshTemp(temp)
+                                   : ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    struct stat old = {};
-    if (::stat(file.constData(), &old) == 0)
+    if (existed)
         ::fchmod(fd, old.st_mode & 07777);
     bool ok = true;
     for (qsizetype done = 0; ok && done < content.size();) {

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QByteArray>
 #include <QString>
-
-#include <functional>
 
 class QIODevice;
 
@@ -14,7 +13,11 @@ class QIODevice;
 class AtomicFile
 {
 public:
-    enum class Backup { None, Keep }; // Keep: the old content stays as "<name>.bak"
+    enum class Backup
+    {
+        None,
+        Keep
+    }; // Keep: the old content stays as "<name>.bak"
 
     static bool write(const QString& path, const QByteArray& content, Backup backup = Backup::None);
     // Where a write puts its temporary file and the old content instead of
@@ -24,6 +27,10 @@ public:
     {
         QString temp;
         QString backup;
+        // For a folder others can put files in: a link, or anything but a plain
+        // file, where the file or its temporary file should be is never written
+        // through; the write fails instead.
+        bool noFollow = false;
     };
     static bool write(const QString& path, const QByteArray& content, const Places& places);
     // Collects what `produce` writes and replaces the file with it when
@@ -35,4 +42,6 @@ public:
     static QString target(const QString& path);
     // Whether a write may replace `target` (no folder, no read-only file).
     static bool replaceable(const QString& target);
+    // Whether `path` itself (not what it may point to) is a symbolic link.
+    static bool isLink(const QString& path);
 };

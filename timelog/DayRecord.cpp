@@ -24,7 +24,9 @@ QString DayRecord::sectionText() const
     return u'[' + GermanCalendar::weekdayName(date.dayOfWeek()) + QStringLiteral(", ") +
            GermanCalendar::formatShortDate(date) + u']' +
            sectionBody(begin.text(), end.text(), worked.text(), noBreak ? 1 : 0, QString::number(timeCount)) +
-           absenceLines(absences, breakText);
+           absenceLines(absences, breakText) +
+           (gapMinutes > 0 ? QStringLiteral("\r\n") + LogKeys::Luecke + u'=' + workText(gapMinutes)
+                           : QString());
 }
 
 int DayRecord::recordedBreak() const

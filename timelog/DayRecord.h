@@ -23,6 +23,9 @@ struct DayRecord
     // a repair keeps them word for word.
     QString absences;
     QString breakText;
+    // A merged day's time between the computers' spans (Luecke): outside
+    // `worked`, and a break already taken.
+    int gapMinutes = 0;
 
     // The recorded break in minutes, -1 when there is none that can be read.
     int recordedBreak() const;

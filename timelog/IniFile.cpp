@@ -3,28 +3,24 @@
 #include "timelog/AtomicFile.h"
 #include "timelog/FileLock.h"
 #include "timelog/IniDocument.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "timelog/LogFileBytes.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 std::optional<IniDocument> IniFile::load(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const LogFileBytes::Result read = LogFileBytes::read(path);
+    if (read.status == LogFileBytes::Status::NotFound)
         return IniDocument();
-    if (!file.open(QIODevice::ReadOnly))
+    if (read.status != LogFileBytes::Status::Read)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return IniDocument(bytes);
+    return IniDocument(read.bytes);
 }
 
 QString IniFile::readString(const QString& path, const QString& section, const QString& key,
@@ -57,10 +53,22 @@ IniFile::Update IniFile::update(const QString& path, const std::function<bool(In
     return update(path, {target + QStringLiteral(".lock"), {{}, target + QStringLiteral(".bak")}}, change);
 }
 
+namespace {
+
+// The file a write with `places` replaces; empty when it must not be touched.
+QString writeTarget(const QString& path, const AtomicFile::Places& places)
+{
+    if (!places.noFollow)
+        return AtomicFile::target(path);
+    return AtomicFile::isLink(path) ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
 IniFile::Update IniFile::update(const QString& path, const Places& places,
                                 const std::function<bool(IniDocument&)>& change)
 {
-    const QString target = AtomicFile::target(path);
+    const QString target = writeTarget(path, places.files);
     if (!AtomicFile::replaceable(target))
         return Update::Failed;
     // Keeps a second writer (a repair) from losing our keys or we its.
@@ -89,7 +97,7 @@ IniFile::Update IniFile::replaceLocked(const QString& path, const QByteArray& co
 IniFile::Update IniFile::replaceLocked(const QString& path, const QByteArray& content, const Places& places,
                                        int timeoutMs)
 {
-    const QString target = AtomicFile::target(path);
+    const QString target = writeTarget(path, places.files);
     if (!AtomicFile::replaceable(target))
         return Update::Failed;
     FileLock lock(places.lock);

@@ -14,5 +14,8 @@ inline constexpr QLatin1String TimeCount("TimeCount");
 // Written only when absences are recorded as breaks, after the keys above.
 inline constexpr QLatin1String Abwesenheit("Abwesenheit");
 inline constexpr QLatin1String Pausenzeit("Pausenzeit");
+// Only in a day merged from several computers: the time between their spans,
+// a break already taken.
+inline constexpr QLatin1String Luecke("Luecke");
 
 } // namespace LogKeys

@@ -2,6 +2,7 @@
 
 #include "core/GermanCalendar.h"
 #include "core/SettingsStore.h"
+#include "timelog/AbsenceList.h"
 #include "timelog/DayRecord.h"
 #include "timelog/HourMinute.h"
 #include "timelog/IniDocument.h"
@@ -154,27 +155,30 @@ QByteArray line(QLatin1String key, const QString& value)
     return QByteArray(key.latin1()) + '=' + value.toLatin1() + "\r\n";
 }
 
+// Each computer's section under its name: a reader lists them, a repair keeps them.
+QByteArray namedDays(const QDate& date, const QList<Entry>& entries, QStringList* faulty)
+{
+    QByteArray text;
+    for (const Entry& e : entries) {
+        const QString named = GermanCalendar::formatDate(date) + QStringLiteral(" (") + e.computer + u')';
+        text += '[' +
+                (GermanCalendar::weekdayName(date.dayOfWeek()) + QStringLiteral(", ") + named).toLatin1() +
+                "]\r\n";
+        for (const QByteArray& l : e.section->body)
+            text += l + "\r\n";
+        if (!faulty->contains(named))
+            faulty->append(named);
+    }
+    return text;
+}
+
 QByteArray mergedDay(const QDate& date, QList<Entry>& entries, QStringList* faulty)
 {
     bool mergeable = true;
     for (Entry& e : entries)
         mergeable = e.read() && mergeable;
-    if (!mergeable) {
-        // Each computer's section under its name: a reader lists them, a repair keeps them.
-        QByteArray text;
-        for (const Entry& e : entries) {
-            const QString named = GermanCalendar::formatDate(date) + QStringLiteral(" (") + e.computer + u')';
-            text +=
-                '[' +
-                (GermanCalendar::weekdayName(date.dayOfWeek()) + QStringLiteral(", ") + named).toLatin1() +
-                "]\r\n";
-            for (const QByteArray& l : e.section->body)
-                text += l + "\r\n";
-            if (!faulty->contains(named))
-                faulty->append(named);
-        }
-        return text;
-    }
+    if (!mergeable)
+        return namedDays(date, entries, faulty);
 
     const Entry* first = &entries.first();
     const Entry* last = &entries.first();
@@ -193,16 +197,19 @@ QByteArray mergedDay(const QDate& date, QList<Entry>& entries, QStringList* faul
     }
     std::sort(spans.begin(), spans.end());
     int worked = 0;
+    QList<AbsenceList::Period> gaps; // between the computers' spans: a break already taken
     int from = spans.first().first;
     int to = spans.first().second;
     for (const auto& span : spans) {
         if (span.first > to) {
             worked += to - from;
+            gaps.append({to, span.first});
             from = span.first;
         }
         to = std::max(to, span.second);
     }
     worked += to - from;
+    const int gapMinutes = AbsenceList::minutes(gaps);
     qint64 count = 0;
     for (const auto& c : countOf)
         count += c.second;
@@ -214,17 +221,35 @@ QByteArray mergedDay(const QDate& date, QList<Entry>& entries, QStringList* faul
     text += line(LogKeys::Arbeitszeit, DayRecord::workText(worked));
     text += line(LogKeys::NoBreak, noBreak ? QStringLiteral("1") : QStringLiteral("0"));
     text += line(LogKeys::TimeCount, QString::number(count));
-    static const QStringList merged = {QString(LogKeys::Beginn).toLower(), QString(LogKeys::Ende).toLower(),
-                                       QString(LogKeys::Arbeitszeit).toLower(),
-                                       QString(LogKeys::NoBreak).toLower(),
-                                       QString(LogKeys::TimeCount).toLower()};
+    static const QStringList merged = {
+        QString(LogKeys::Beginn).toLower(),      QString(LogKeys::Ende).toLower(),
+        QString(LogKeys::Arbeitszeit).toLower(), QString(LogKeys::NoBreak).toLower(),
+        QString(LogKeys::TimeCount).toLower(),   QString(LogKeys::Luecke).toLower()};
+    // An absence that lies in a gap is that break once, not twice.
+    int inGaps = 0;
+    if (gapMinutes > 0) {
+        for (const AbsenceList::Period& a : AbsenceList::parse(first->section->value(LogKeys::Abwesenheit))) {
+            for (const AbsenceList::Period& g : gaps)
+                inGaps += std::max(0, std::min(a.to, g.to) - std::max(a.from, g.from));
+        }
+    }
+    const QString pausenzeit = QString(LogKeys::Pausenzeit).toLower();
     QStringList seen;
     for (const auto& kv : first->section->lines) {
         if (merged.contains(kv.first) || seen.contains(kv.first))
             continue;
         seen.append(kv.first);
+        if (kv.first == pausenzeit && inGaps > 0) {
+            const HourMinute recorded = HourMinute::parse(first->section->value(LogKeys::Pausenzeit));
+            if (recorded.isValid()) {
+                text += line(LogKeys::Pausenzeit, DayRecord::workText(recorded.minutesOfDay() - inGaps));
+                continue;
+            }
+        }
         text += kv.second + "\r\n";
     }
+    if (gapMinutes > 0)
+        text += line(LogKeys::Luecke, DayRecord::workText(gapMinutes));
     return text;
 }
 
@@ -271,6 +296,15 @@ LogMerge::Result LogMerge::merge(const QList<Source>& sources)
         bool same = true;
         for (const Entry& e : entries)
             same = same && e.section->text() == entries.first().section->text();
+        // A faulty day of one computer keeps its name, so that the reader says whose it is.
+        // (A day just opened, without Ende yet, may be today's: it stays as written.)
+        if (entries.size() == 1 && entries.first().section->has(LogKeys::Ende)) {
+            Entry probe = entries.first();
+            if (!probe.read() || !HourMinute::parse(probe.section->value(LogKeys::Arbeitszeit)).isValid()) {
+                out += namedDays(date, entries, &result.faultyDays);
+                continue;
+            }
+        }
         out += same ? entries.first().section->text() : mergedDay(date, entries, &result.faultyDays);
     }
     QList<QByteArray> keptTexts;

@@ -52,7 +52,13 @@ public:
     QString dataDir() const { return m_dataDir; }
     QString logFilePath() const;
 
+    // Whether the day is kept in the local log because the shared folder is away.
+    bool keptLocally() const { return m_keptLocally; }
+
 signals:
+    // A notice about the shared log folder: away (the day is kept locally), a
+    // link where our file should be, back again (the kept days carried there).
+    void logFolderNotice(const QString& title, const QString& text);
     // Today's section was opened: anew, or `reopened` from an earlier run with its
     // "Heute keine Pause" as the log holds it. Sent before the first write.
     void dayOpened(bool reopened, bool loggedNoBreak);
@@ -65,7 +71,14 @@ private:
     void chooseFile(int year);
     // A locked read-change-write of the log; in a shared folder with the lock
     // and backup at home and a dot name for the temporary file.
-    IniFile::Update updateLog(const std::function<bool(IniDocument&)>& change) const;
+    // When the shared folder is away, the change goes to the local yearly file
+    // instead, with this computer's Beginn of `day` where that file lacks one.
+    IniFile::Update updateLog(const QDate& day, const std::function<bool(IniDocument&)>& change);
+    // Tells once that the folder is away (or back) and why.
+    void noteReach(SharedLogFolder::Reach reach);
+    // The days kept locally, merged into this computer's file in the folder.
+    // False when the folder's file could not be written; `carried`: some day went there.
+    bool carryBack(bool* carried);
     // The earliest Beginn of `date` in the records of `folder`.
     static QTime earliestBegin(const SharedLogFolder& folder, const QDate& date);
 
@@ -78,5 +91,16 @@ private:
     bool m_suppressed = false; // Escape during the notice: no log in this run
     SharedLogFolder m_shared;  // off: the local yearly file
     int m_year = 0;
-    QString m_openedPath; // the file today's entry was last written to
+    QString m_openedPath;       // the file today's entry was last written to
+    bool m_keptLocally = false; // the shared folder is away: writes go to the local file
+    QDate m_ownDay;             // the day this run opened, with this computer's own Beginn
+    QTime m_ownBegin;
+    // The file system the folder was on at the last write.
+    // The Ende this run last wrote into its file in the folder: another one
+    // found there means a second program writes under the same name.
+    QString m_lastEnde;
+    bool m_collisionTold = false;
+    QStringList m_linksTold; // the links in the folder named in a notice in this run
+    QString m_deviceFolder;
+    quint64 m_device = 0;
 };

@@ -4,18 +4,24 @@
 #include "platform/AppPaths.h"
 #include "timelog/AtomicFile.h"
 #include "timelog/DayRecord.h"
+#include "timelog/LogFileBytes.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// Letters of any alphabet (umlauts and ß kept: the file names are UTF-8),
+// digits and "-".
 bool isNameChar(QChar c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-';
+    return c.isLetter() || (c >= u'0' && c <= u'9') || c == u'-';
 }
 
 } // namespace
@@ -36,10 +42,11 @@ SharedLogFolder SharedLogFolder::fromSettings(const SettingsStore& settings, con
 QString SharedLogFolder::computerNameOf(const QString& hostName)
 {
     QString name;
+    // Nothing is dropped: "a/b" and "ab" must not become one name (and one file).
     for (const QChar c : hostName) {
         if (isNameChar(c))
             name += c;
-        else if ((c == u'.' || c == u'_' || c.isSpace()) && !name.isEmpty() && !name.endsWith(u'-'))
+        else if (!name.isEmpty() && !name.endsWith(u'-'))
             name += u'-';
     }
     while (name.endsWith(u'-'))
@@ -88,7 +95,7 @@ std::optional<IniFile::Places> SharedLogFolder::placesFor(const QString& path) c
     const QString name = info.fileName();
     return IniFile::Places{AppPaths::join(m_dataDir, name + QStringLiteral(".lock")),
                            {AppPaths::join(m_folder, QStringLiteral(".~") + name + QStringLiteral(".tmp")),
-                            AppPaths::join(m_dataDir, name + QStringLiteral(".bak"))}};
+                            AppPaths::join(m_dataDir, name + QStringLiteral(".bak")), true}};
 }
 
 bool SharedLogFolder::classify(const QString& fileName, int year, Source* out)
@@ -117,7 +124,8 @@ QList<SharedLogFolder::Source> SharedLogFolder::sources(int year) const
     if (!m_dataDir.isEmpty() && QFileInfo(local).isFile())
         found.append({local, m_computer, false});
     const QDir dir(m_folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    // A link may point anywhere outside the folder: it is never read (linksIn names it).
+    const QStringList names = dir.entryList(QDir::Files | QDir::Readable | QDir::NoSymLinks, QDir::Name);
     for (const QString& name : names) {
         Source s;
         if (!classify(name, year, &s))
@@ -203,15 +211,17 @@ SharedLogFolder::Copy SharedLogFolder::copyLocalLog(int year) const
     QFile local(AppPaths::join(m_dataDir, DayRecord::fileName(year)));
     if (!local.exists())
         return Copy::NoLocalLog;
-    if (QFileInfo::exists(ownFile(year)))
+    if (QFileInfo::exists(ownFile(year)) || AtomicFile::isLink(ownFile(year)))
         return Copy::AlreadyThere;
     if (!local.open(QIODevice::ReadOnly))
         return Copy::Failed;
     const QByteArray bytes = local.readAll();
-    if (local.error() != QFileDevice::NoError || !QDir().mkpath(m_folder))
+    // A folder that is not there (unmounted, not yet synced) is not made here.
+    if (local.error() != QFileDevice::NoError || !QFileInfo(m_folder).isDir())
         return Copy::Failed;
-    return AtomicFile::write(ownFile(year), bytes, AtomicFile::Places{tempFile(year), {}}) ? Copy::Copied
-                                                                                           : Copy::Failed;
+    return AtomicFile::write(ownFile(year), bytes, AtomicFile::Places{tempFile(year), {}, true})
+               ? Copy::Copied
+               : Copy::Failed;
 }
 
 QList<QList<SharedLogFolder::Source>> SharedLogFolder::yearRecords(const QDate& from,
@@ -225,4 +235,72 @@ QList<QList<SharedLogFolder::Source>> SharedLogFolder::yearRecords(const QDate& 
             records.append(record);
     }
     return records;
+}
+
+SharedLogFolder::Reach SharedLogFolder::reach(int year) const
+{
+    const QByteArray folder = QFile::encodeName(m_folder);
+    struct stat st = {};
+    // The user's own folder setting may be a link; the files in it may not.
+    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        ::access(folder.constData(), R_OK | W_OK | X_OK) != 0)
+        return Reach::Away;
+    if (AtomicFile::isLink(tempFile(year)))
+        return Reach::TempIsLink;
+    const QByteArray own = QFile::encodeName(ownFile(year));
+    if (::lstat(own.constData(), &st) != 0)
+        return Reach::Ok;
+    if (S_ISLNK(st.st_mode))
+        return Reach::OwnIsLink;
+    if (!S_ISREG(st.st_mode))
+        return Reach::OwnNotAFile;
+    if (st.st_size > LogFileBytes::MaxBytes)
+        return Reach::OwnTooLarge;
+    return ::access(own.constData(), R_OK) == 0 ? Reach::Ok : Reach::OwnUnreadable;
+}
+
+QStringList SharedLogFolder::linksIn(int year) const
+{
+    QStringList links;
+    const QDir dir(m_folder);
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        Source s;
+        const QString bare = name.startsWith(QStringLiteral(".~")) && name.endsWith(QStringLiteral(".tmp"))
+                                 ? name.mid(2, name.size() - 6)
+                                 : name;
+        if (classify(bare, year, &s) && AtomicFile::isLink(dir.filePath(name)))
+            links.append(name);
+    }
+    return links;
+}
+
+bool SharedLogFolder::writable(const QString& folder)
+{
+    const QString stem = AppPaths::join(folder, QStringLiteral(".~kalotrix-probe-%1").arg(::getpid()));
+    const QString first = stem + QStringLiteral(".tmp");
+    const QString second = stem + QStringLiteral("-2.tmp");
+    const auto create = [](const QString& path) {
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const bool ok = ::write(fd, "x", 1) == 1;
+        return (::close(fd) == 0) && ok;
+    };
+    bool ok = create(first) && create(second) &&
+              ::rename(QFile::encodeName(second).constData(), QFile::encodeName(first).constData()) == 0;
+    ok = (::unlink(QFile::encodeName(first).constData()) == 0) && ok;
+    ::unlink(QFile::encodeName(second).constData());
+    return ok;
+}
+
+QString SharedLogFolder::linksNotice(const QString& folder, const QStringList& links)
+{
+    if (links.isEmpty())
+        return {};
+    return QStringLiteral("Im Logordner %1 liegen symbolische Verknüpfungen, die Kalotrix weder liest noch "
+                          "beschreibt: %2")
+        .arg(QDir::toNativeSeparators(folder), links.join(QStringLiteral(", ")));
 }

@@ -34,7 +34,8 @@ public:
     QString folder() const { return m_folder; }
     QString computer() const { return m_computer; }
 
-    // Letters, digits and "-" of a host name, the rest dropped or made "-"; never empty.
+    // Letters (umlauts included), digits and "-" of a host name, every other
+    // character made "-"; never empty.
     static QString computerNameOf(const QString& hostName);
     // The stored name, else the host name's, in the form above.
     static QString computerName(const SettingsStore& settings);
@@ -80,6 +81,27 @@ public:
     QStringList conflictCopies(int year) const;
     // The names among `names` not named in a notice before; they count as named from now on.
     static QStringList unnoticedCopies(SettingsStore& settings, const QStringList& names);
+    // Whether this computer's file of `year` can be read and written: the
+    // folder is there, readable and writable, and the file is absent or a plain file.
+    enum class Reach
+    {
+        Ok,
+        Away,        // no folder, or one that cannot be read or written
+        OwnIsLink,   // a symbolic link stands where the file should be
+        OwnNotAFile, // a folder or another kind of file stands there
+        OwnUnreadable,
+        OwnTooLarge, // larger than any log: never read, never replaced
+        TempIsLink   // a symbolic link stands where the temporary file goes
+    };
+    Reach reach(int year) const;
+    // Whether a file can be created, replaced and removed in `folder`, as every
+    // write of a log does there (a folder in /proc or on a read-only mount cannot).
+    static bool writable(const QString& folder);
+    // The names in the folder that look like logs of `year` (or their temporary
+    // files) but are symbolic links: never read, never written through.
+    QStringList linksIn(int year) const;
+    // "Im Logordner … sind symbolische Verknüpfungen …: <names>", empty for none.
+    static QString linksNotice(const QString& folder, const QStringList& links);
     // The year whose record `path` belongs to (the folder's logs and the local
     // yearly file), else 0.
     int yearOf(const QString& path) const;

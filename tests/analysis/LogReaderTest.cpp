@@ -361,3 +361,57 @@ TEST_F(LogReaderTest, BracketInAValueIsNoDay)
     EXPECT_TRUE(DayLine::text(table.day(0)).startsWith("Do,10.12.26"));
     EXPECT_TRUE(DayLine::text(table.day(1)).startsWith("Fr,11.12.26"));
 }
+
+// Files another device put into a shared folder: a huge one is named with its
+// size and left unread while the other computers' days still load; a broken
+// header reaches the message only as a short printable excerpt.
+TEST(SharedFolderReading, HostileFilesInASharedFolder)
+{
+    TempDir dir;
+    const QString office = dir.file("kalotrix-office.2026");
+    TempDir::write(office, "[Freitag, 11.12.2026]\r\nBeginn=08:00\r\nEnde=12:00\r\nArbeitszeit=04:00\r\n");
+    const QString big = dir.file("kalotrix-big.2026");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(200LL * 1000 * 1000));
+    }
+    const QString binary = dir.file("kalotrix-bin.2026");
+    QByteArray junk("[\x1b]2;owned\x07");
+    junk += QByteArray(500, 'A') + "10.12.2026]\r\nBeginn=09:00\r\n";
+    TempDir::write(binary, junk);
+
+    FakeClock clock{QDateTime(kToday, QTime(12, 0))};
+    DayTable table;
+    const LoadResult r = LogReader(clock).LoadMerged(
+        {{office, "office", false}, {big, "big", false}, {binary, "bin", false}}, office, false, table);
+    ASSERT_TRUE(r.loaded());
+    EXPECT_EQ(r.validCount, 1);
+    EXPECT_TRUE(r.message.contains("Die Datei '" + big + "' ist zu groß (200 MB) und wurde nicht gelesen."))
+        << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains(QChar(0x1b)));
+    EXPECT_FALSE(r.message.contains(QChar(0x07)));
+    EXPECT_FALSE(r.message.contains(QString(100, 'A')));
+
+    // Named on its own, the huge file is not read either.
+    const LoadResult alone = LogReader(clock).LoadData(big, false, table);
+    EXPECT_EQ(alone.status, LoadResult::Status::Unreadable);
+    EXPECT_TRUE(alone.message.contains("ist zu groß (200 MB)"));
+}
+
+// The message names the file that holds a faulty day, with weekday and computer.
+TEST(SharedFolderReading, AFaultyDayNamesItsComputerAndFile)
+{
+    TempDir dir;
+    const QString office = dir.file("kalotrix-office.2026");
+    const QString laptop = dir.file("kalotrix-laptop.2026");
+    TempDir::write(office, day(kFriday, "08:00:00", "12:00:00", "04:00"));
+    TempDir::write(laptop, day(kToday.addDays(-4), "13:00:00", "kaputt", "01:00"));
+    FakeClock clock{QDateTime(kToday, QTime(12, 0))};
+    DayTable table;
+    const LoadResult r = LogReader(clock).LoadMerged({{office, "office", false}, {laptop, "laptop", false}},
+                                                     office, false, table);
+    ASSERT_TRUE(r.loaded());
+    EXPECT_EQ(r.faultyList, "Donnerstag, 10.12.2026 (laptop)\r\n");
+    EXPECT_TRUE(r.message.contains("Logdatei: " + laptop + "\r\n")) << r.message.toStdString();
+}

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QThread>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <tuple>
 
@@ -133,4 +134,116 @@ TEST(SharedLogProcessTest, TwoProgramsWriteTheirOwnFilesAndMergeToOneDay)
     EXPECT_EQ(day.value(section, "Arbeitszeit"),
               DayRecord::workText(laptopEnd.hour() * 60 + laptopEnd.minute() - 8 * 60));
     EXPECT_TRUE(merged.faultyDays.isEmpty());
+}
+
+namespace {
+
+QTime mergedTime(const QString& data, const QString& shared, const char* key)
+{
+    QList<LogMerge::Source> all;
+    for (const QString& f : {data + "/kalotrix.2026", shared + "/kalotrix-office.2026"}) {
+        if (QFile::exists(f))
+            all.append({"office", TempDir::read(f)});
+    }
+    const IniDocument day(LogMerge::merge(all).bytes);
+    return QTime::fromString(day.value(DayRecord::sectionName(kDay), key), "HH:mm:ss");
+}
+
+bool near(const QTime& t, const QTime& want)
+{
+    return t.isValid() && t >= want.addSecs(-30) && t <= want.addSecs(60);
+}
+
+} // namespace
+
+// The folder is removed at 10:00 while the program runs, and back at 12:00 for
+// the next run: the rest of the day is kept at home, the folder is not made
+// anew, and the run that finds it again carries the day into it.
+TEST(SharedLogProcessTest, RemovedFolderKeepsTheDayAtHome)
+{
+    KALOTRIX_REQUIRE(QFile::exists(ProgramFolders::FakeTimeLibrary), "libfaketime");
+    TempDir base;
+    const QString shared = base.file("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    Computer office("office", shared, QTime(8, 0, 0));
+    const QString data = office.dir.file("data");
+    const QString own = shared + "/kalotrix-office.2026";
+
+    office.start();
+    ASSERT_TRUE(office.waitUntilRunning());
+    EXPECT_TRUE(near(timeOf(own, "Beginn"), QTime(8, 0, 0)));
+    ASSERT_TRUE(QDir().rename(shared, base.file("away")));
+    office.endAt(QTime(11, 0, 0));
+    EXPECT_FALSE(QFileInfo::exists(shared));
+    EXPECT_TRUE(near(timeOf(office.logFile(2026), "Beginn"), QTime(8, 0, 0)));
+    EXPECT_TRUE(near(timeOf(office.logFile(2026), "Ende"), QTime(11, 0, 0)));
+
+    ASSERT_TRUE(QDir().rename(base.file("away"), shared));
+    office.setTime(QDateTime(kDay, QTime(12, 0, 0)));
+    office.start();
+    ASSERT_TRUE(office.waitUntilRunning());
+    office.endAt(QTime(14, 0, 0));
+    EXPECT_TRUE(near(timeOf(own, "Beginn"), QTime(8, 0, 0)));
+    EXPECT_TRUE(near(timeOf(own, "Ende"), QTime(14, 0, 0)));
+    EXPECT_EQ(office.stored("LogFolderKeptDays"), "");
+    // Every minute from 08:00 to 14:00 is in the record.
+    EXPECT_TRUE(near(mergedTime(data, shared, "Beginn"), QTime(8, 0, 0)));
+    EXPECT_TRUE(near(mergedTime(data, shared, "Ende"), QTime(14, 0, 0)));
+}
+
+namespace {
+
+// A tmpfs mounted on a folder, unmounted at the end at the latest.
+struct Mount
+{
+    explicit Mount(const QString& at) : path(QFile::encodeName(at))
+    {
+        mounted = ::mount("none", path.constData(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~Mount() { unmount(); }
+    void unmount()
+    {
+        if (mounted)
+            ::umount2(path.constData(), MNT_DETACH);
+        mounted = false;
+    }
+    QByteArray path;
+    bool mounted = false;
+};
+
+} // namespace
+
+// A share unmounted mid-day leaves its empty mount point behind: the day goes
+// on at home, not into the mount point, and comes back once it is mounted again.
+TEST(SharedLogProcessTest, UnmountedShareKeepsTheDayAtHome)
+{
+    KALOTRIX_REQUIRE(QFile::exists(ProgramFolders::FakeTimeLibrary), "libfaketime");
+    TempDir base;
+    const QString shared = base.file("share");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    Mount share(shared);
+    if (!share.mounted)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    Computer office("office", shared, QTime(8, 0, 0));
+    const QString own = shared + "/kalotrix-office.2026";
+
+    office.start();
+    ASSERT_TRUE(office.waitUntilRunning());
+    EXPECT_TRUE(near(timeOf(own, "Beginn"), QTime(8, 0, 0)));
+    const QByteArray morning = TempDir::read(own);
+    share.unmount();
+    office.endAt(QTime(11, 0, 0));
+    // Nothing went into the bare mount point.
+    EXPECT_TRUE(QDir(shared).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(near(timeOf(office.logFile(2026), "Ende"), QTime(11, 0, 0)));
+
+    Mount again(shared);
+    ASSERT_TRUE(again.mounted);
+    ASSERT_TRUE(TempDir::write(own, morning)); // the share as it was
+    office.setTime(QDateTime(kDay, QTime(12, 0, 0)));
+    office.start();
+    ASSERT_TRUE(office.waitUntilRunning());
+    office.endAt(QTime(13, 0, 0));
+    EXPECT_TRUE(near(timeOf(own, "Beginn"), QTime(8, 0, 0)));
+    EXPECT_TRUE(near(timeOf(own, "Ende"), QTime(13, 0, 0)));
 }

@@ -208,7 +208,8 @@ TEST_F(CalendarCommandTest, MonthlySheetMergesTheComputersOfASharedFolder)
                    day(QDate(2026, 12, 1), "13:00:00", "17:30:00", "04:30"));
     const QString csv = dir.file("sheet.csv");
     ASSERT_EQ(run({"month", "12.2026", office, "-o", csv, "--separator", ";"}), 0) << err.toStdString();
-    EXPECT_TRUE(TempDir::read(csv).contains("Di;01.12.2026;08:00;17:30;00:30;08:00;08:00;+00:00;"))
+    // The hour between the computers is the day's break: no Pause on top of it.
+    EXPECT_TRUE(TempDir::read(csv).contains("Di;01.12.2026;08:00;17:30;00:00;08:30;08:00;+00:30;"))
         << TempDir::read(csv).left(400).toStdString();
 }
 

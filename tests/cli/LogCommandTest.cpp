@@ -430,7 +430,7 @@ TEST_F(LogCommandTest, SeveralComputersOfOneYearAreMerged)
     const QString output = dir.file("gesamt.2026");
     EXPECT_EQ(run({"merge", laptop, "-o", output}), 0);
     EXPECT_EQ(TempDir::read(output),
-              day(QDate(2026, 12, 10), "08:00:00", "15:30:00", "06:30", "0", "390") +
+              day(QDate(2026, 12, 10), "08:00:00", "15:30:00", "06:30", "0", "390") + "Luecke=01:00\r\n" +
                   day(QDate(2026, 12, 11), "09:00:00", "10:00:00", "01:00", "1", "60"));
     EXPECT_EQ(run({"table", output}), 0);
     EXPECT_EQ(out, merged);
@@ -533,4 +533,65 @@ TEST_F(LogCommandTest, InstalledCommandPrintsAReportWithoutADisplay)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_FALSE(p.readAllStandardError().contains("XDG_RUNTIME_DIR"));
     EXPECT_TRUE(TempDir::read(pdf).startsWith("%PDF"));
+}
+
+// 08:00-12:00 at the office and 13:00-17:00 at home: the check accepts the
+// union as the day's working time, the repair never turns the lunch hour into
+// work, and the hour between the computers is the day's break.
+TEST_F(LogCommandTest, TwoComputersCheckRepairAndTheGapAsBreak)
+{
+    TempDir shared;
+    const QString office = shared.file("kalotrix-office.2026");
+    const QString laptop = shared.file("kalotrix-laptop.2026");
+    TempDir::write(office, day(QDate(2026, 12, 10), "08:00:00", "12:00:00", "04:00", "0", "240") +
+                               day(QDate(2026, 12, 9), "08:00:00", "12:00:00", "04:00", "0", "240"));
+    TempDir::write(laptop, day(QDate(2026, 12, 10), "13:00:00", "17:00:00", "04:00", "0", "240") +
+                               day(QDate(2026, 12, 9), "12:10:00", "16:10:00", "04:00", "0", "240"));
+    settings.Save("LogFolder", shared.path());
+    const QByteArray officeBytes = TempDir::read(office);
+    const QByteArray laptopBytes = TempDir::read(laptop);
+
+    EXPECT_EQ(run({"check", office}), 0) << out.toStdString();
+    const QString repaired = dir.file("repariert.2026");
+    EXPECT_EQ(run({"repair", office, "-o", repaired}), 0);
+    const QByteArray bytes = TempDir::read(repaired);
+    EXPECT_TRUE(bytes.contains("Beginn=08:00\r\nEnde=17:00\r\nArbeitszeit=08:00\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("Beginn=08:00\r\nEnde=16:10\r\nArbeitszeit=08:00\r\n")) << bytes.toStdString();
+    EXPECT_EQ(TempDir::read(office), officeBytes);
+    EXPECT_EQ(TempDir::read(laptop), laptopBytes);
+
+    // Pause 30 (or the legal minimum): the one-hour gap is more, nothing is
+    // deducted (8:00); the 10-minute gap leaves 20 minutes to deduct (7:40).
+    struct Case
+    {
+        QStringList args;
+        const char* total;
+    };
+    const Case cases[] = {
+        {{"--pause", "30"}, "Arbeitszeit: 15 Stunden 40 Minuten\n"},
+        {{"--pause", "0", "--legal-break"}, "Arbeitszeit: 15 Stunden 40 Minuten\n"},
+        {{"--pause", "10"}, "Arbeitszeit: 16 Stunden 00 Minuten\n"},
+        {{"--pause", "70"}, "Arbeitszeit: 14 Stunden 50 Minuten\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(QStringList{"stats", office} + c.args), 0);
+        EXPECT_TRUE(out.contains(c.total)) << c.args.join(' ').toStdString() << "\n" << out.toStdString();
+    }
+    // A computer's own section that disagrees with its own span is named with it.
+    TempDir::write(laptop, day(QDate(2026, 12, 10), "13:00:00", "17:00:00", "05:00", "0", "240"));
+    EXPECT_EQ(run({"check", office}), 1);
+    EXPECT_EQ(out, "(laptop) Do,10.12.26   13:00-17:00 Uhr   05:00 Std.[04:00]\n");
+    TempDir::write(laptop, laptopBytes);
+
+    // A link in the folder is not read, and named.
+    TempDir elsewhere;
+    TempDir::write(elsewhere.file("x"), day(QDate(2026, 12, 8), "06:00:00", "18:00:00", "12:00"));
+    ASSERT_TRUE(QFile::link(elsewhere.file("x"), shared.file("kalotrix-evil.2026")));
+    EXPECT_EQ(run({"table", office}), 0);
+    EXPECT_FALSE(out.contains("08.12.26")) << out.toStdString();
+    EXPECT_TRUE(err.contains("weder liest noch beschreibt: kalotrix-evil.2026")) << err.toStdString();
+
+    // The repaired file keeps the gap: read on its own it gives the same figures.
+    EXPECT_EQ(run({"stats", repaired, "--pause", "30"}), 0);
+    EXPECT_TRUE(out.contains("Arbeitszeit: 15 Stunden 40 Minuten\n")) << out.toStdString();
 }

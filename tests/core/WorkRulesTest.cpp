@@ -271,3 +271,31 @@ TEST(PlanHistoryTest, PastDaysKeepTheTargetOfTheirTime)
     EXPECT_EQ(PlanHistory::read(settings, &warnings).targetMinutes(friday, 30), 300);
     EXPECT_EQ(warnings.size(), 1);
 }
+
+// The time between two computers' spans is a break already taken: only what
+// the rule asks beyond it is deducted, and a recorded break inside the spans
+// still counts whole.
+TEST(LegalBreakTest, TheGapBetweenComputersCountsTowardTheBreak)
+{
+    struct Case
+    {
+        const char* name;
+        int presence, pause;
+        bool legal;
+        int recorded, gap, deducted;
+    };
+    const Case cases[] = {
+        {"no gap: as before", 480, 30, false, -1, 0, 30},
+        {"an hour's gap covers Pause 30", 480, 30, false, -1, 60, 0},
+        {"a gap of exactly the pause", 480, 30, false, -1, 30, 0},
+        {"a minute short of it", 480, 30, false, -1, 29, 1},
+        {"ten minutes: twenty more", 460, 30, false, -1, 10, 20},
+        {"the legal minimum, an hour's gap", 480, 0, true, -1, 60, 0},
+        {"the legal 45 from 9:45 on, a 30-minute gap", 585, 0, true, -1, 30, 15},
+        {"a recorded break inside the spans stays", 480, 30, false, 40, 60, 40},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LegalBreak::deducted(c.presence, c.pause, false, c.legal, c.recorded, c.gap), c.deducted)
+            << c.name;
+    }
+}

@@ -407,7 +407,9 @@ TEST(FrmErweitertTest, LogFolderIsCheckedAndOffersToCopyTheLocalLog)
         {"not copied on no", "SHARED", "", false, ""},
         {"a relative folder", "geteilt", "", true, "ist kein vorhandener Ordner"},
         {"a missing folder", "SHARED/fehlt", "", true, "ist kein vorhandener Ordner"},
-        {"a name with other characters", "SHARED", "Büro 2", true, "etwa \"Bro-2\""},
+        {"a name with other characters", "SHARED", "Büro 2", true, "etwa \"Büro-2\""},
+        {"a folder nothing can be written to", "/proc", "", true,
+         "keine Datei anlegen, ersetzen und löschen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,4 +485,50 @@ TEST(FrmErweitertTest, ConflictCopiesAreNamedOnceAtTheStart)
     Kalotrix again(clock, settings, programOptions(dir, messages));
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.popUps()->popUp(), nullptr);
+}
+
+// A shared folder that is away when the clock starts: the day opens at home,
+// the tray turns red and one notice says why; the folder is not made.
+TEST(FrmErweitertTest, AFolderThatIsAwayIsToldAtTheStart)
+{
+    TempDir dir;
+    TempDir base;
+    const QString shared = base.file("Nextcloud/Arbeitszeit");
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("LogMode", "1");
+    settings.Save("LogFolder", shared);
+    settings.Save("ComputerName", "office");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0))};
+    FakeMessages messages;
+    Kalotrix app(clock, settings, programOptions(dir, messages));
+    ASSERT_TRUE(app.Load());
+    FrmPopUp* notice = app.popUps()->popUp();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->header(), "Logordner nicht erreichbar");
+    EXPECT_EQ(notice->text(), QString("Der Logordner %1 ist nicht erreichbar. Der Arbeitstag wird bis auf "
+                                      "Weiteres lokal aufgezeichnet.")
+                                  .arg(shared));
+    EXPECT_EQ(app.state().LogError, 1);
+    EXPECT_FALSE(QFileInfo::exists(base.file("Nextcloud")));
+    EXPECT_EQ(IniFile::readString(dir.file("kalotrix.2026"), "Montag, 14.12.2026", "Beginn"), "09:00:00");
+}
+
+// The dialog says what this computer's file will be called, umlauts kept, and
+// the folder chooser opens in the home folder, not the working directory.
+TEST(FrmErweitertTest, NamesTheOwnFileAndStartsTheChooserAtHome)
+{
+    MemorySettingsStore settings;
+    FrmErweitert dialog(settings, QDate(2026, 12, 14));
+    dialog.computerNameField()->setText("Büro-PC");
+    EXPECT_EQ(dialog.ownFileLabel()->text(), "Datei dieses Rechners im Logordner: kalotrix-Büro-PC.2026");
+    dialog.computerNameField()->setText("a/b");
+    EXPECT_EQ(dialog.ownFileLabel()->text(), "Datei dieses Rechners im Logordner: kalotrix-a-b.2026");
+    EXPECT_TRUE(FrmErweitert::isComputerName("Büro-PC"));
+    EXPECT_FALSE(FrmErweitert::isComputerName("a/b"));
+
+    TempDir dir;
+    EXPECT_EQ(FrmErweitert::folderChooserStart(""), QDir::homePath());
+    EXPECT_EQ(FrmErweitert::folderChooserStart(dir.file("fehlt")), QDir::homePath());
+    EXPECT_EQ(FrmErweitert::folderChooserStart(dir.path()), dir.path());
 }

@@ -25,6 +25,8 @@ TEST(SharedLogFolderTest, NamesOfTheFolderFiles)
     };
     const QList<Case> cases = {
         {"kalotrix-office.2026", "office", false},
+        {"kalotrix-Büro-PC.2026", "Büro-PC", false},
+        {"kalotrix-Büro-PC (conflicted copy 2026-12-14).2026", "Büro-PC", true},
         {"kalotrix-my-pc2.2026", "my-pc2", false},
         {"kalotrix-pc (conflicted copy 2026-12-14).2026", "pc", true},          // Dropbox, Nextcloud
         {"kalotrix-pc (Max's conflicted copy 2026-12-14).2026", "pc", true},    // Dropbox
@@ -54,11 +56,17 @@ TEST(SharedLogFolderTest, ComputerNameFromTheHostName)
     const QList<QPair<QString, QString>> cases = {{"office", "office"},
                                                   {"Max-PC", "Max-PC"},
                                                   {"laptop.local", "laptop-local"},
-                                                  {"Max's Laptop", "Maxs-Laptop"},
-                                                  {"büro_2", "bro-2"},
+                                                  {"Max's Laptop", "Max-s-Laptop"},
+                                                  {"büro_2", "büro-2"},
                                                   {"..", "pc"},
                                                   {"", "pc"},
-                                                  {"a  b", "a-b"}};
+                                                  {"a  b", "a-b"},
+                                                  {"Büro PC", "Büro-PC"},
+                                                  {"Straße", "Straße"},
+                                                  {"a/b", "a-b"},
+                                                  {"ab", "ab"},
+                                                  {"../x", "x"},
+                                                  {"$(rm -rf ~)", "rm--rf"}};
     for (const auto& [host, name] : cases)
         EXPECT_EQ(SharedLogFolder::computerNameOf(host), name) << host.toStdString();
     MemorySettingsStore settings;
@@ -222,4 +230,14 @@ TEST_F(SharedLogWriterTest, KilledWriterLeavesNoFileForTheSyncService)
     }
     writer.WriteLogEntry();
     EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kalotrix-laptop.2026"});
+}
+
+// A folder the dialog may store: a file can be made, replaced and removed there.
+TEST(SharedLogFolderTest, WritableFolders)
+{
+    TempDir dir;
+    EXPECT_TRUE(SharedLogFolder::writable(dir.path()));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(SharedLogFolder::writable("/proc"));
+    EXPECT_FALSE(SharedLogFolder::writable(dir.file("fehlt")));
 }
