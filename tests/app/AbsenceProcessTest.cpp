@@ -55,12 +55,32 @@ protected:
         setTime(QDateTime(day, t));
         QThread::msleep(2500);
     }
+    // Sends a command and waits until the stand-in has sent it; what else it told is kept in `told`.
     void send(const char* command)
     {
         logind.write(QByteArray(command) + '\n');
-        ASSERT_TRUE(logind.waitForReadyRead(5000));
-        logind.readAll();
+        bool sent = false;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                logind.waitForReadyRead(100);
+                while (!sent && logind.canReadLine()) {
+                    const QByteArray line = logind.readLine();
+                    sent = line.startsWith("sent");
+                    if (!sent)
+                        told += line;
+                }
+                return sent;
+            },
+            5000));
         QThread::msleep(1500);
+    }
+    // The stand-in's other lines so far ("called ...", "released").
+    QByteArray takeTold()
+    {
+        logind.waitForReadyRead(200);
+        while (logind.canReadLine())
+            told += logind.readLine();
+        return std::exchange(told, {});
     }
     bool waitUntilRunning()
     {
@@ -71,6 +91,7 @@ protected:
     QProcess bus;
     QProcess logind;
     QProcess program;
+    QByteArray told;
 };
 
 TEST_F(AbsenceProcessTest, OffTheProgramDoesNotAskLogind)
