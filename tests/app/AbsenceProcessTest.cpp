@@ -6,6 +6,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -29,12 +30,14 @@ protected:
     {
         for (QProcess* p : {&program, &logind, &bus}) {
             if (p->state() != QProcess::NotRunning) {
+                ::kill(pid_t(p->processId()), SIGCONT);
                 p->kill();
                 p->waitForFinished(5000);
             }
         }
     }
-    void SetUp() override
+    void SetUp() override { startBus(); }
+    void startBus(const QStringList& logindOptions = {})
     {
         KALOTRIX_REQUIRE(QFile::exists(FakeTimeLibrary), "libfaketime");
         KALOTRIX_REQUIRE(!QStandardPaths::findExecutable("dbus-daemon").isEmpty(), "dbus-daemon");
@@ -45,7 +48,7 @@ protected:
         env.insert("DBUS_SYSTEM_BUS_ADDRESS", address);
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
         logind.setProcessEnvironment(env);
-        logind.start(LOGIND_STANDIN, {});
+        logind.start(LOGIND_STANDIN, logindOptions);
         ASSERT_TRUE(logind.waitForReadyRead(10000));
         ASSERT_EQ(logind.readLine().trimmed(), "ready");
     }
@@ -154,4 +157,52 @@ TEST_F(AbsenceProcessTest, LockAndSuspendFromLogindBecomeBreaksAndHoldTheEnd)
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_TRUE(logged(day, "Ende").startsWith("17:05")) << logged(day, "Ende").toStdString();
+}
+
+// A logind that owns its name but never answers: the clock runs on and an exit does not wait.
+TEST_F(AbsenceProcessTest, AHungLogindFreezesNeitherTheStartNorTheExit)
+{
+    ASSERT_EQ(::kill(pid_t(logind.processId()), SIGSTOP), 0);
+    program.setProcessEnvironment(env);
+    QElapsedTimer started;
+    started.start();
+    program.start(KALOTRIX_BIN, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilRunning());
+    // The log's periodic write follows the clock: the day's end moves while logind thinks.
+    moveClockTo(QTime(12, 30, 0));
+    EXPECT_LT(started.elapsed(), 15000);
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_LT(stopping.elapsed(), 3000);
+    EXPECT_TRUE(logged(day, "Ende").startsWith("12:30")) << logged(day, "Ende").toStdString();
+}
+
+// Without the right to delay a suspend, the wall clock running ahead of the
+// monotonic one (libfaketime moves only the first) is the suspend.
+class AbsenceWithoutInhibitTest : public AbsenceProcessTest
+{
+protected:
+    void SetUp() override { startBus({"--no-inhibit"}); }
+};
+
+TEST_F(AbsenceWithoutInhibitTest, ASuspendNobodyAnnouncedIsRecordedFromTheClocks)
+{
+    program.setProcessEnvironment(env);
+    program.start(KALOTRIX_BIN, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilRunning());
+    QThread::msleep(1500);
+    ASSERT_TRUE(takeTold().contains("called Inhibit"));
+
+    moveClockTo(QTime(13, 5, 0));
+    EXPECT_EQ(logged(day, "Abwesenheit"), "12:00-13:05");
+    EXPECT_EQ(logged(day, "Pausenzeit"), "01:05");
+    // A jump shorter than the threshold is no break.
+    moveClockTo(QTime(13, 19, 0));
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(logged(day, "Abwesenheit"), "12:00-13:05");
 }
