@@ -95,6 +95,7 @@ protected:
     QProcess logind;
     QProcess program;
     QByteArray told;
+    int m_inputMoves = 0;
 };
 
 TEST_F(AbsenceProcessTest, OffTheProgramDoesNotAskLogind)
@@ -205,4 +206,51 @@ TEST_F(AbsenceWithoutInhibitTest, ASuspendNobodyAnnouncedIsRecordedFromTheClocks
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(logged(day, "Abwesenheit"), "12:00-13:05");
+}
+
+// The real X server's idle time, which runs in real time: the minute's poll is waited for.
+// A lock request nobody confirms ends at the first input after it; a confirmed lock that
+// reaches midnight and is never unlocked lets the new day begin at its first input.
+TEST_F(AbsenceProcessTest, InputEndsALockRequestAndBeginsTheNewDayDespiteALock)
+{
+    const QString display = qEnvironmentVariable("KALOTRIX_TEST_DISPLAY");
+    KALOTRIX_REQUIRE(!display.isEmpty(), "an X server");
+    KALOTRIX_REQUIRE(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool");
+    env.insert("DISPLAY", display);
+    const auto input = [&] {
+        QProcess xdotool;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("DISPLAY", display);
+        xdotool.setProcessEnvironment(e);
+        xdotool.start("xdotool", {"mousemove", "--", QString::number(100 + m_inputMoves % 50), "200"});
+        xdotool.waitForFinished(5000);
+        ++m_inputMoves;
+    };
+    input(); // the idle time starts small, so that it opens no absence of its own
+    program.setProcessEnvironment(env);
+    program.start(KALOTRIX_BIN, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilRunning());
+    QThread::msleep(1500);
+    ASSERT_TRUE(takeTold().contains("called Inhibit")); // the clock may move: it is no suspend
+
+    moveClockTo(QTime(12, 1, 0));
+    send("lock"); // i3lock under xss-lock: no LockedHint, no Unlock
+    moveClockTo(QTime(12, 38, 0));
+    input();
+    EXPECT_TRUE(waitUntil([&] { return !logged(day, "Abwesenheit").isEmpty(); }, 70000));
+    EXPECT_EQ(logged(day, "Abwesenheit"), "12:01-12:38");
+
+    moveClockTo(QTime(17, 5, 0));
+    send("hint-on"); // locked, and the unlock is lost
+    setTime(QDateTime(day.addDays(1), QTime(7, 30, 0)));
+    QThread::msleep(2500);
+    EXPECT_TRUE(logged(day.addDays(1), "Beginn").isEmpty());
+    input();
+    EXPECT_TRUE(waitUntil([&] { return !logged(day.addDays(1), "Beginn").isEmpty(); }, 70000));
+    EXPECT_TRUE(logged(day.addDays(1), "Beginn").startsWith("07:3"))
+        << logged(day.addDays(1), "Beginn").toStdString();
+    EXPECT_TRUE(logged(day, "Ende").startsWith("17:05")) << logged(day, "Ende").toStdString();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
 }
