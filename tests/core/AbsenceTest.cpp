@@ -241,6 +241,14 @@ TEST(AbsenceTest, LocksSuspendAndIdleTimeBecomeBreaksAndHoldTheEnd)
           at(12, 40, Do::Poll, 0), at(12, 40, Do::Tick), friday("Ende", "12:00:00"), at(12, 41, Do::Poll, 0),
           at(12, 42, Do::Tick), friday("Ende", "12:42:00"), at(16, 0, Do::Tick),
           friday("Abwesenheit", "12:00-12:38"), friday("Pausenzeit", "00:38")}},
+        {"input going on is input at least every 2 minutes: at exactly 2 minutes it is not",
+         {at(12, 0, Do::Lock, 0), at(12, 30, Do::Poll, 30), at(12, 38, Do::Poll, 0),
+          atIdle(12, 43, 0, Do::Poll, 120), at(12, 50, Do::Unlock, 0), at(16, 0, Do::Tick),
+          friday("Abwesenheit", "12:00-12:50")}},
+        {"input going on is input at least every 2 minutes: a second less is",
+         {at(12, 0, Do::Lock, 0), at(12, 30, Do::Poll, 30), at(12, 38, Do::Poll, 0),
+          atIdle(12, 43, 0, Do::Poll, 119), at(12, 50, Do::Unlock, 0), at(16, 0, Do::Tick),
+          friday("Abwesenheit", "12:00-12:38")}},
         {"a lock request at night and work the next morning: the new day begins",
          {at(17, 5, Do::Request, 0),
           at(23, 59, Do::Poll, 414),
@@ -283,6 +291,51 @@ TEST(AbsenceTest, LocksSuspendAndIdleTimeBecomeBreaksAndHoldTheEnd)
         AbsenceDay day;
         for (const Step& s : c.steps)
             day.run(s);
+    }
+}
+
+// A wall clock a minute ahead of the monotonic one between two ticks is a suspend; less is a late tick.
+TEST(AbsenceTrackerTest, ASuspendFromTheClocksNeedsAMinuteAhead)
+{
+    struct Case
+    {
+        qint64 wallMs;
+        qint64 monotonicMs;
+        bool sleepFromClocks;
+        bool suspend;
+    };
+    const Case cases[] = {
+        {61000, 1000, true, true},       // exactly 60 s ahead
+        {60999, 1001, true, false},      // 59.998 s
+        {3600000, 1000, true, true},     // an hour asleep
+        {3600000, 1000, false, false},   // logind announces suspends: the clocks are not asked
+        {3600000, 3600000, true, false}, // the clock was set: both ran
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wallMs);
+        FakeClock clock{QDateTime(Friday, QTime(12, 0, 0))};
+        AbsenceTracker tracker(clock);
+        tracker.setThresholdMinutes(1);
+        qint64 monotonic = 0;
+        tracker.setMonotonicQuery([&] { return monotonic; });
+        tracker.setSleepFromClocks(c.sleepFromClocks);
+        QList<QPair<QDateTime, QDateTime>> ended;
+        QObject::connect(&tracker, &AbsenceTracker::absenceEnded,
+                         [&](const QDateTime& from, const QDateTime& to) {
+                             ended.append({from, to});
+                         });
+        tracker.checkClocks();
+        clock.advanceMs(c.wallMs);
+        monotonic += c.monotonicMs;
+        tracker.checkClocks();
+        if (c.suspend) {
+            ASSERT_EQ(ended.size(), 1);
+            EXPECT_EQ(ended.at(0).first, QDateTime(Friday, QTime(12, 0, 0)));
+            EXPECT_EQ(ended.at(0).second, clock.now());
+        } else {
+            EXPECT_TRUE(ended.isEmpty());
+        }
+        EXPECT_FALSE(tracker.isOpen());
     }
 }
 
