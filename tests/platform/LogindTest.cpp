@@ -204,7 +204,8 @@ TEST_F(LogindTest, AHungLogindNeverHoldsTheClock)
         // Calls still waiting do not hold up the end.
     }
     longestGap = std::max(longestGap, sinceTick.elapsed());
-    EXPECT_LT(longestGap, 250);
+    // A call that waited would take its 5 s timeout; bench_presence_hang measures the pause itself.
+    EXPECT_LT(longestGap, 1000);
     EXPECT_LT(run.elapsed(), 4000);
 }
 
