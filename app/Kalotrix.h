@@ -161,7 +161,6 @@ private:
     QString openPicture();
     bool convertPicture(const QString& source, const QString& destination) const;
     std::unique_ptr<PresenceSource> newPresenceSource() const;
-    // Whether a presence source answers; asked when the advanced settings open.
     // Whether anything tells a lock or idle time, for the dialog; asked only when the rule is wanted.
     void probePresence();
 

@@ -167,14 +167,18 @@ TEST_F(LogindTest, ARestartedLogindIsAskedForTheLockAgain)
     QSignalSpy locked(source.get(), &PresenceSource::lockedChanged);
     ASSERT_TRUE(source->start());
     ASSERT_TRUE(waitForLine("called GetSession"));
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(waitUntil([&] { return source->sleepAnnounced(); }, 5000));
+    waitForLine("\x01", 300);
     EXPECT_EQ(locked.count(), 0);
+    lines.clear();
 
-    // Locked while logind was away: it tells nobody, we ask.
+    // Locked while logind was away: it tells nobody, we ask. The new logind holds no inhibitor of ours.
     send("restart");
     EXPECT_TRUE(waitUntil([&] { return !locked.isEmpty(); }, 5000));
     ASSERT_EQ(locked.count(), 1);
     EXPECT_TRUE(locked.at(0).at(0).toBool());
+    EXPECT_TRUE(told("called Inhibit") || waitForLine("called Inhibit"));
+    EXPECT_TRUE(waitUntil([&] { return source->sleepAnnounced(); }, 5000));
 }
 
 TEST_F(LogindTest, AHungLogindNeverHoldsTheClock)

@@ -155,6 +155,8 @@ bool LinuxPresenceSource::connectLogind()
     m_logindWatcher = new QDBusServiceWatcher(Login1, bus, QDBusServiceWatcher::WatchForRegistration, this);
     connect(m_logindWatcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
         findSession(true);
+        // The inhibitor held the old logind back; the new one knows none.
+        releaseInhibitor();
         if (!m_sleeping)
             takeInhibitor();
     });
