@@ -442,6 +442,11 @@ void Kalotrix::applyPresence()
     std::unique_ptr<PresenceSource> source = newPresenceSource();
     connect(source.get(), &PresenceSource::lockedChanged, &m_absence, &AbsenceTracker::setLocked);
     connect(source.get(), &PresenceSource::sleepingChanged, &m_absence, &AbsenceTracker::setSleeping);
+    // On disk before logind suspends: a computer that never wakes keeps its day's end.
+    connect(source.get(), &PresenceSource::sleepingChanged, &m_log, [this](bool sleeping) {
+        if (sleeping)
+            m_log.WriteLogEntry();
+    });
     connect(source.get(), &PresenceSource::lockRequested, &m_absence, &AbsenceTracker::requestLock);
     // Without logind's delay a suspend shows only as the wall clock running ahead.
     connect(source.get(), &PresenceSource::sleepAnnouncedChanged, &m_absence,

@@ -571,3 +571,25 @@ TEST(FrmErweitertTest, BothBreakRemindersAppearOneAfterTheOther)
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->text(), AbsenceTracker::nineHoursText());
 }
+
+// The suspend's start is on disk when logind is let go: a computer that never wakes keeps it.
+TEST(FrmErweitertTest, ASuspendIsWrittenBeforeItHappens)
+{
+    TempDir dir;
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("WorkingTime", "0800");
+    settings.Save("LogMode", "1");
+    settings.Save("AbsenceBreaks", "1");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
+    FakeMessages messages;
+    Kalotrix::Options options = programOptions(dir, messages);
+    options.presenceSource = [] { return std::make_unique<FakePresence>(); };
+    Kalotrix app(clock, settings, options);
+    ASSERT_TRUE(app.Load());
+    ASSERT_NE(app.presence(), nullptr);
+    clock.setTime(QTime(12, 0, 0));
+    emit app.presence()->sleepingChanged(true);
+    const QString log = dir.file("kalotrix.2026");
+    EXPECT_EQ(IniFile::readString(log, "Montag, 14.12.2026", "Ende"), "12:00:00");
+}
