@@ -116,6 +116,7 @@ TEST_F(LogindTest, TheLockRequestTheLockedStateAndEachScreensaverAreToldApart)
         SCOPED_TRACE(c.command.toStdString());
         locked.clear();
         send(c.command);
+        waitUntil([&] { return requested.count() >= c.requests && locked.count() >= c.states.size(); }, 5000);
         EXPECT_EQ(requested.count(), c.requests);
         QList<bool> states;
         for (const QList<QVariant>& args : locked)
@@ -135,6 +136,7 @@ TEST_F(LogindTest, SuspendIsHeldBackUntilRecordedAndHeldAgainAfterWaking)
 
     // The period is recorded when the signal arrives; only then may logind suspend.
     send("sleep");
+    waitUntil([&] { return sleeping.count() >= 1; }, 5000);
     ASSERT_EQ(sleeping.count(), 1);
     EXPECT_TRUE(sleeping.at(0).at(0).toBool());
     EXPECT_TRUE(waitForLine("released"));
@@ -142,6 +144,7 @@ TEST_F(LogindTest, SuspendIsHeldBackUntilRecordedAndHeldAgainAfterWaking)
 
     lines.clear();
     send("wake");
+    waitUntil([&] { return sleeping.count() >= 2; }, 5000);
     ASSERT_EQ(sleeping.count(), 2);
     EXPECT_FALSE(sleeping.at(1).at(0).toBool());
     EXPECT_TRUE(told("called Inhibit") || waitForLine("called Inhibit"));
