@@ -111,6 +111,12 @@ QString workTimesCorrect()
     return QStringLiteral("Die Arbeitszeiten sind korrekt.");
 }
 
+QString othersToRepair(const QStringList& files)
+{
+    return QStringLiteral("Diese Dateien gehören anderen Rechnern; korrigieren Sie sie dort: ") +
+           files.join(QStringLiteral(", "));
+}
+
 QString printQuestion(const QString& path)
 {
     return QStringLiteral("Möchten Sie die Logdatei '") + fileName(path) + QStringLiteral("' drucken?");

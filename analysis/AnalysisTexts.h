@@ -29,6 +29,8 @@ QString nextWeekMarked(int week);
 QString noEntriesThisYear();
 
 QString workTimesCorrect();
+// The files of other computers whose own sections differ: each is repaired on its computer.
+QString othersToRepair(const QStringList& files);
 QString printQuestion(const QString& path);
 
 // A run-time error of a command: its description and ".".
