@@ -117,6 +117,13 @@ QString othersToRepair(const QStringList& files)
            files.join(QStringLiteral(", "));
 }
 
+QString ownCopiesLeft(const QStringList& files)
+{
+    return QStringLiteral("Korrigiert wird nur die eigene Datei im Logordner, nicht diese weiteren Dateien "
+                          "dieses Rechners: ") +
+           files.join(QStringLiteral(", "));
+}
+
 QString printQuestion(const QString& path)
 {
     return QStringLiteral("Möchten Sie die Logdatei '") + fileName(path) + QStringLiteral("' drucken?");

@@ -80,15 +80,19 @@ void FrmStatistik::MnuPruefenClick()
         const QString ownFile = shared.ownFile(shared.yearOf(m_s.state.AnalysisLogFile));
         const WorkTimeCheck::FileCheck* own = nullptr;
         QStringList others;
+        QStringList copies; // this computer's local log and conflict copies
         for (const WorkTimeCheck::FileCheck& c : each) {
             if (QFileInfo(c.source.path) == QFileInfo(ownFile))
                 own = &c;
             else
-                others.append(QFileInfo(c.source.path).fileName());
+                (c.source.computer == shared.computer() ? copies : others)
+                    .append(QFileInfo(c.source.path).fileName());
         }
         errorText = WorkTimeCheck::eachErrorText(result, each);
         if (!others.isEmpty())
             errorText += QStringLiteral("\r\n\r\n") + AnalysisTexts::othersToRepair(others);
+        if (!copies.isEmpty())
+            errorText += QStringLiteral("\r\n\r\n") + AnalysisTexts::ownCopiesLeft(copies);
         if (!own) {
             m_dialogs->inform(this, errorText, AnalysisDialogs::Icon::Warning);
             return;

@@ -308,25 +308,33 @@ TEST_F(FrmStatistikTest, TwoComputersCheckEachFileAndRepairOnlyTheirOwn)
         const char* name;
         QByteArray office;
         QByteArray laptop;
-        QString shown;   // in the faulty days' window, or else in a box
-        bool repairable; // this computer's own file differs
+        QString shown;        // in the faulty days' window, or else in a box
+        bool repairable;      // this computer's own file differs
+        QByteArray copy = {}; // a sync service's conflict copy of our own file
     };
+    const QString copy = "kalotrix-office (conflicted copy 2026-12-12).2026";
     const Case cases[] = {
         {"both right", officeRight, laptopRight, AnalysisTexts::workTimesCorrect(), false},
         {"only the laptop's differs", officeRight, laptopWrong, laptopLine + "\r\n\r\n" + others, false},
         {"only our own differs", officeWrong, laptopRight, officeLine, true},
         {"both differ", officeWrong, laptopWrong, laptopLine + "\r\n" + officeLine + "\r\n\r\n" + others,
          true},
+        {"a conflict copy of our own differs", officeRight, laptopRight,
+         officeLine + "\r\n\r\n" + AnalysisTexts::ownCopiesLeft({copy}), false, officeWrong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir::write(office, c.office);
         TempDir::write(laptop, c.laptop);
+        if (!c.copy.isEmpty())
+            TempDir::write(shared.file(copy), c.copy);
         dialogs.boxes.clear();
         dialogs.saved.clear();
         openPath(office);
         ASSERT_TRUE(window);
-        EXPECT_TRUE(dialogs.boxes.isEmpty()) << dialogs.texts().join('\n').toStdString();
+        // Nothing but the notice of a conflict copy.
+        EXPECT_EQ(dialogs.boxes.size(), c.copy.isEmpty() ? 0 : 1) << dialogs.texts().join('\n').toStdString();
+        dialogs.boxes.clear();
         item("MnuPruefen")->trigger();
         FrmFehler* fehler = window->faultyDaysWindow();
         if (!c.repairable) {
@@ -352,6 +360,10 @@ TEST_F(FrmStatistikTest, TwoComputersCheckEachFileAndRepairOnlyTheirOwn)
                 << saved.toStdString();
         }
         EXPECT_EQ(TempDir::read(laptop), c.laptop);
+        if (!c.copy.isEmpty()) {
+            EXPECT_EQ(TempDir::read(shared.file(copy)), c.copy);
+            QFile::remove(shared.file(copy));
+        }
         // The write's lock and backup stay at home: only the two records lie in the folder.
         EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList({"kalotrix-laptop.2026", "kalotrix-office.2026"}));
