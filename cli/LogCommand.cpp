@@ -27,6 +27,7 @@
 #include "timelog/LogMerge.h"
 
 #include <functional>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -195,14 +196,25 @@ int LogCommand::repairEach(const CommandLine& line, const QList<SharedLogFolder:
                         QStringLiteral("' enthält gelesene Logdateien; die Reparatur schreibt nie über "
                                        "eine von ihnen oder die Datei eines anderen Rechners."));
     // Every file checked before any is written.
-    QList<QByteArray> corrected;
+    QList<std::optional<QByteArray>> corrected;
+    bool any = false;
     for (const SharedLogFolder::Source& s : records) {
         DayTable alone;
         const LoadResult loaded = LogReader(clock).LoadData(s.path, false, alone);
         if (loaded.status == LoadResult::Status::NotFound)
             return failWith(AnalysisTexts::fileNotFound(s.path));
+        // A computer that has only today's day (or only faulty ones) has nothing to repair yet.
+        if (loaded.status == LoadResult::Status::NoData || loaded.status == LoadResult::Status::AllFaulty) {
+            if (loaded.status == LoadResult::Status::AllFaulty)
+                err << plain(loaded.message) << Qt::endl;
+            err << QStringLiteral("Die Datei '") << s.path
+                << QStringLiteral("' hat keinen abgeschlossenen Tag zu prüfen und bleibt ohne Ausgabe.")
+                << Qt::endl;
+            corrected.append(std::nullopt);
+            continue;
+        }
         if (!loaded.loaded())
-            return failWith(loaded.message.isEmpty() ? AnalysisTexts::notEnoughData(s.path) : loaded.message);
+            return failWith(loaded.message);
         if (!loaded.message.isEmpty())
             err << plain(loaded.message) << Qt::endl;
         WorkTimeCheck::Result checked;
@@ -210,9 +222,14 @@ int LogCommand::repairEach(const CommandLine& line, const QList<SharedLogFolder:
         if (!outcome.isDone())
             return failWith(outcome.message);
         corrected.append(checked.CorrectedLog);
+        any = true;
     }
+    if (!any)
+        return failWith(AnalysisTexts::notEnoughData(line.file));
     for (int i = 0; i < records.size(); ++i) {
-        const Outcome saved = WorkTimeCheck::save(QDir(line.output).filePath(names.at(i)), corrected.at(i));
+        if (!corrected.at(i))
+            continue;
+        const Outcome saved = WorkTimeCheck::save(QDir(line.output).filePath(names.at(i)), *corrected.at(i));
         if (!saved.isDone())
             return failWith(saved.message);
     }

@@ -5,6 +5,8 @@
 #include "chart/ChartRenderer.h"
 #include "core/MemorySettingsStore.h"
 #include "support/FakeClock.h"
+#include "support/ProgramFolders.h"
+#include "support/Requirement.h"
 #include "support/TempDir.h"
 
 #include <functional>
@@ -634,4 +636,58 @@ TEST_F(LogCommandTest, TwoComputersCheckRepairAndTheGapAsBreak)
                    repairedDir.file("kalotrix-laptop.2026"), "--pause", "30"}),
               0);
     EXPECT_TRUE(out.contains("Arbeitszeit: 15 Stunden 40 Minuten\n")) << out.toStdString();
+}
+
+// The real command on a moved clock: the wall clock's day is kept as written in
+// each computer's repaired file, a computer that has only that day has nothing
+// to repair yet, and the next morning its day is checked and mended.
+TEST_F(LogCommandTest, RepairOfTwoComputersKeepsTheRunningDayByTheWallClock)
+{
+    KALOTRIX_REQUIRE(QFile::exists(ProgramFolders::FakeTimeLibrary), "libfaketime");
+    TempDir shared;
+    const QString office = shared.file("kalotrix-office.2026");
+    const QString laptop = shared.file("kalotrix-laptop.2026");
+    const QByteArray running = day(QDate(2026, 12, 10), "08:00:00", "12:00:00", "03:00", "0", "180");
+    TempDir::write(office, day(QDate(2026, 12, 9), "08:00:00", "12:00:00", "05:00", "0", "240") + running);
+    TempDir::write(laptop, day(QDate(2026, 12, 10), "13:00:00", "14:00:00", "09:00", "0", "60"));
+    const QByteArray laptopBytes = TempDir::read(laptop);
+
+    auto repairAt = [&](const char* now, const QString& output) {
+        TempDir::write(dir.file("faketime"), QByteArray("@") + now + "\n");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.file("config"));
+        env.insert("LD_PRELOAD", ProgramFolders::FakeTimeLibrary);
+        env.insert("FAKETIME_TIMESTAMP_FILE", dir.file("faketime"));
+        env.insert("FAKETIME_CACHE_DURATION", "1");
+        env.insert("DONT_FAKE_MONOTONIC", "1");
+        p.setProcessEnvironment(env);
+        p.start(KALOTRIX_LOG_BINARY, {"repair", office, laptop, "-o", output});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
+    };
+
+    TempDir evening;
+    EXPECT_EQ(repairAt("2026-12-10 15:00:00", evening.path()), 0) << err.toStdString();
+    const QByteArray officeRepaired = TempDir::read(evening.file("kalotrix-office.2026"));
+    EXPECT_TRUE(officeRepaired.contains(
+        "[Mittwoch, 09.12.26]\r\nBeginn=08:00\r\nEnde=12:00\r\nArbeitszeit=04:00\r\n"))
+        << officeRepaired.toStdString();
+    EXPECT_TRUE(officeRepaired.contains("[Donnerstag, 10.12.2026]\r\nBeginn=08:00\r\nEnde=12:00\r\n"
+                                        "Arbeitszeit=03:00\r\n"))
+        << officeRepaired.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(evening.file("kalotrix-laptop.2026")));
+    EXPECT_TRUE(err.contains("'" + laptop + "' hat keinen abgeschlossenen Tag zu prüfen"))
+        << err.toStdString();
+
+    TempDir morning;
+    EXPECT_EQ(repairAt("2026-12-11 07:00:00", morning.path()), 0) << err.toStdString();
+    EXPECT_EQ(TempDir::read(morning.file("kalotrix-laptop.2026")),
+              "[Donnerstag, 10.12.26]\r\nBeginn=13:00\r\nEnde=14:00\r\nArbeitszeit=01:00\r\nNoBreak=0\r\n"
+              "TimeCount=60\r\n");
+    EXPECT_TRUE(
+        TempDir::read(morning.file("kalotrix-office.2026"))
+            .contains("[Donnerstag, 10.12.26]\r\nBeginn=08:00\r\nEnde=12:00\r\nArbeitszeit=04:00\r\n"));
+    EXPECT_EQ(TempDir::read(laptop), laptopBytes);
 }
