@@ -111,6 +111,19 @@ QString workTimesCorrect()
     return QStringLiteral("Die Arbeitszeiten sind korrekt.");
 }
 
+QString othersToRepair(const QStringList& files)
+{
+    return QStringLiteral("Diese Dateien gehören anderen Rechnern; korrigieren Sie sie dort: ") +
+           files.join(QStringLiteral(", "));
+}
+
+QString ownCopiesLeft(const QStringList& files)
+{
+    return QStringLiteral("Korrigiert wird nur die eigene Datei im Logordner, nicht diese weiteren Dateien "
+                          "dieses Rechners: ") +
+           files.join(QStringLiteral(", "));
+}
+
 QString printQuestion(const QString& path)
 {
     return QStringLiteral("Möchten Sie die Logdatei '") + fileName(path) + QStringLiteral("' drucken?");

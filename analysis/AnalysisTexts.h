@@ -29,6 +29,10 @@ QString nextWeekMarked(int week);
 QString noEntriesThisYear();
 
 QString workTimesCorrect();
+// The files of other computers whose own sections differ: each is repaired on its computer.
+QString othersToRepair(const QStringList& files);
+// This computer's other files that differ (its local log, conflict copies): left as they are.
+QString ownCopiesLeft(const QStringList& files);
 QString printQuestion(const QString& path);
 
 // A run-time error of a command: its description and ".".

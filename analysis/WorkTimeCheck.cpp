@@ -3,6 +3,7 @@
 #include "analysis/AnalysisTexts.h"
 #include "analysis/DayLine.h"
 #include "analysis/DayTable.h"
+#include "analysis/LogReader.h"
 #include "core/GermanCalendar.h"
 #include "timelog/IniDocument.h"
 #include "timelog/IniFile.h"
@@ -76,6 +77,35 @@ Outcome WorkTimeCheck::run(const DayTable& table, Result& out, AnalysisProgress&
     r.errorText = errors.join(QStringLiteral("\r\n"));
     out = r;
     return Outcome::done();
+}
+
+QList<WorkTimeCheck::FileCheck> WorkTimeCheck::runEach(const QList<SharedLogFolder::Source>& sources,
+                                                       const Clock& clock)
+{
+    QList<FileCheck> checks;
+    if (sources.size() <= 1)
+        return checks;
+    for (const SharedLogFolder::Source& s : sources) {
+        DayTable alone;
+        FileCheck check{s, {}};
+        if (!LogReader(clock).LoadData(s.path, false, alone).loaded() || !run(alone, check.result).isDone() ||
+            check.result.errorCount == 0)
+            continue;
+        checks.append(check);
+    }
+    return checks;
+}
+
+QString WorkTimeCheck::eachErrorText(const Result& merged, const QList<FileCheck>& checks)
+{
+    if (checks.isEmpty())
+        return merged.errorText;
+    QStringList lines;
+    for (const FileCheck& c : checks) {
+        for (const QString& l : c.result.errorText.split(QStringLiteral("\r\n")))
+            lines.append(QStringLiteral("(%1) ").arg(c.source.computer) + l);
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QByteArray WorkTimeCheck::fileContent(const QByteArray& CorrectedLog)

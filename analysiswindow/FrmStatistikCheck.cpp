@@ -62,19 +62,45 @@ void FrmStatistik::MnuPruefenClick()
         warn(checked.message);
         return;
     }
-    if (result.errorCount == 0) {
+    const SharedLogFolder shared = SharedLogFolder::fromSettings(m_s.settings, m_s.dataDir);
+    // A merged day is right as the union of the spans; each computer's file is
+    // checked against its own Beginn and Ende, and only this computer's own file
+    // is offered for repair: another computer's is that computer's to write.
+    const QList<WorkTimeCheck::FileCheck> each =
+        m_merged ? WorkTimeCheck::runEach(shared.expand(m_s.state.AnalysisLogFile), m_s.clock)
+                 : QList<WorkTimeCheck::FileCheck>{};
+    if (result.errorCount == 0 && each.isEmpty()) {
         m_dialogs->inform(this, AnalysisTexts::workTimesCorrect(), AnalysisDialogs::Icon::Information);
         return;
     }
-    // A merged table is no computer's own record: its correction is proposed under
-    // a name of its own in the data folder, never over one computer's file.
-    const QString logFile =
-        m_merged ? AppPaths::join(m_s.dataDir, QStringLiteral("gesamt-kalotrix.") +
-                                                   AnalysisTexts::tail(m_s.state.AnalysisLogFile, 4))
-                 : m_s.state.AnalysisLogFile;
-    auto* fehler = new FrmFehler(*m_dialogs,
-                                 {result.errorText, result.CorrectedLog, logFile, m_s.dataDir,
-                                  SharedLogFolder::fromSettings(m_s.settings, m_s.dataDir)},
+    QString errorText = result.errorText;
+    QByteArray corrected = result.CorrectedLog;
+    QString logFile = m_s.state.AnalysisLogFile;
+    if (m_merged) {
+        const QString ownFile = shared.ownFile(shared.yearOf(m_s.state.AnalysisLogFile));
+        const WorkTimeCheck::FileCheck* own = nullptr;
+        QStringList others;
+        QStringList copies; // this computer's local log and conflict copies
+        for (const WorkTimeCheck::FileCheck& c : each) {
+            if (QFileInfo(c.source.path) == QFileInfo(ownFile))
+                own = &c;
+            else
+                (c.source.computer == shared.computer() ? copies : others)
+                    .append(QFileInfo(c.source.path).fileName());
+        }
+        errorText = WorkTimeCheck::eachErrorText(result, each);
+        if (!others.isEmpty())
+            errorText += QStringLiteral("\r\n\r\n") + AnalysisTexts::othersToRepair(others);
+        if (!copies.isEmpty())
+            errorText += QStringLiteral("\r\n\r\n") + AnalysisTexts::ownCopiesLeft(copies);
+        if (!own) {
+            m_dialogs->inform(this, errorText, AnalysisDialogs::Icon::Warning);
+            return;
+        }
+        corrected = own->result.CorrectedLog;
+        logFile = ownFile;
+    }
+    auto* fehler = new FrmFehler(*m_dialogs, {errorText, corrected, logFile, m_s.dataDir, shared},
                                  m_s.state.OnTop == 1, this);
     fehler->setAttribute(Qt::WA_DeleteOnClose);
     // Reloaded once the dialog's own click has finished.

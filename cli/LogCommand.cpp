@@ -27,6 +27,8 @@
 #include "timelog/LogMerge.h"
 
 #include <functional>
+#include <optional>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -158,6 +160,78 @@ int LogCommand::merge(const CommandLine& line, const QList<SharedLogFolder::Sour
     if (!written.isDone()) {
         err << plain(written.message) << Qt::endl;
         return kFailed;
+    }
+    return kOk;
+}
+
+int LogCommand::repairEach(const CommandLine& line, const QList<SharedLogFolder::Source>& records,
+                           const Clock& clock, QTextStream& err) const
+{
+    auto failWith = [&err](const QString& message) {
+        err << plain(message) << Qt::endl;
+        return kFailed;
+    };
+    // A merged day is no computer's record: written back it would stand in every
+    // computer's place. So each file is repaired on its own, and only into a
+    // folder of the user's that holds none of the records.
+    const QFileInfo folder(line.output);
+    if (!folder.isDir())
+        return failWith(QStringLiteral("Mehrere Logdateien werden jede für sich repariert: -o nennt dafür "
+                                       "einen vorhandenen Ordner, '") +
+                        line.output + QStringLiteral("' ist keiner."));
+    const QString target = folder.canonicalFilePath();
+    const SharedLogFolder shared = sharedFolder();
+    bool holdsRecords = shared.isOn() && QFileInfo(shared.folder()).canonicalFilePath() == target;
+    QStringList names;
+    for (const SharedLogFolder::Source& s : records) {
+        holdsRecords = holdsRecords || QFileInfo(s.path).absoluteDir().canonicalPath() == target;
+        const QString name = QFileInfo(s.path).fileName();
+        if (names.contains(name))
+            return failWith(QStringLiteral("Zwei der Logdateien heißen '") + name +
+                            QStringLiteral("'; sie lassen sich nicht in einen Ordner reparieren."));
+        names.append(name);
+    }
+    if (holdsRecords)
+        return failWith(QStringLiteral("Der Ordner '") + line.output +
+                        QStringLiteral("' enthält gelesene Logdateien; die Reparatur schreibt nie über "
+                                       "eine von ihnen oder die Datei eines anderen Rechners."));
+    // Every file checked before any is written.
+    QList<std::optional<QByteArray>> corrected;
+    bool any = false;
+    for (const SharedLogFolder::Source& s : records) {
+        DayTable alone;
+        const LoadResult loaded = LogReader(clock).LoadData(s.path, false, alone);
+        if (loaded.status == LoadResult::Status::NotFound)
+            return failWith(AnalysisTexts::fileNotFound(s.path));
+        // A computer that has only today's day (or only faulty ones) has nothing to repair yet.
+        if (loaded.status == LoadResult::Status::NoData || loaded.status == LoadResult::Status::AllFaulty) {
+            if (loaded.status == LoadResult::Status::AllFaulty)
+                err << plain(loaded.message) << Qt::endl;
+            err << QStringLiteral("Die Datei '") << s.path
+                << QStringLiteral("' hat keinen abgeschlossenen Tag zu prüfen und bleibt ohne Ausgabe.")
+                << Qt::endl;
+            corrected.append(std::nullopt);
+            continue;
+        }
+        if (!loaded.loaded())
+            return failWith(loaded.message);
+        if (!loaded.message.isEmpty())
+            err << plain(loaded.message) << Qt::endl;
+        WorkTimeCheck::Result checked;
+        const Outcome outcome = WorkTimeCheck::run(alone, checked);
+        if (!outcome.isDone())
+            return failWith(outcome.message);
+        corrected.append(checked.CorrectedLog);
+        any = true;
+    }
+    if (!any)
+        return failWith(AnalysisTexts::notEnoughData(line.file));
+    for (int i = 0; i < records.size(); ++i) {
+        if (!corrected.at(i))
+            continue;
+        const Outcome saved = WorkTimeCheck::save(QDir(line.output).filePath(names.at(i)), *corrected.at(i));
+        if (!saved.isDone())
+            return failWith(saved.message);
     }
     return kOk;
 }
@@ -303,6 +377,8 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
         if (records.size() > 1 && !QFileInfo(s.path).isFile())
             return failWith(AnalysisTexts::fileNotFound(s.path));
     }
+    if (line.command == CommandLine::Command::Repair && records.size() > 1)
+        return repairEach(line, records, clock, err);
     DayTable table;
     const LoadResult loaded = LogReader(clock).LoadMerged(records, line.file, alternative, table);
     switch (loaded.status) {
@@ -348,28 +424,14 @@ int LogCommand::run(const QStringList& arguments, QTextStream& out, QTextStream&
             const Outcome saved = WorkTimeCheck::save(line.output, checked.CorrectedLog, sharedFolder());
             return saved.isDone() ? kOk : failWith(saved.message);
         }
-        // A merged day is right as the union of the spans; each computer's own
-        // section is checked against its own Beginn and Ende.
-        QStringList own;
-        for (const SharedLogFolder::Source& s :
-             records.size() > 1 ? records : QList<SharedLogFolder::Source>{}) {
-            DayTable alone;
-            WorkTimeCheck::Result result;
-            if (!LogReader(clock).LoadData(s.path, false, alone).loaded() ||
-                !WorkTimeCheck::run(alone, result).isDone() || result.errorCount == 0)
-                continue;
-            for (const QString& l : plain(result.errorText).split(u'\n'))
-                own.append(QStringLiteral("(%1) ").arg(s.computer) + l);
-        }
-        if (checked.errorCount == 0 && own.isEmpty()) {
+        const QString errors =
+            plain(WorkTimeCheck::eachErrorText(checked, WorkTimeCheck::runEach(records, clock)));
+        if (errors.isEmpty()) {
             out << AnalysisTexts::workTimesCorrect() << u'\n';
             out.flush();
             return kOk;
         }
-        if (checked.errorCount > 0)
-            out << plain(checked.errorText) << u'\n';
-        for (const QString& l : own)
-            out << l << u'\n';
+        out << errors << u'\n';
         out.flush();
         return kDifferences;
     }

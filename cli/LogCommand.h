@@ -34,6 +34,9 @@ private:
     // computer's of its year, several files are taken as named.
     QList<SharedLogFolder::Source> sources(const QStringList& files) const;
     int merge(const CommandLine& line, const QList<SharedLogFolder::Source>& records, QTextStream& err) const;
+    // Several records repaired each on its own, into the folder -o names under its own file name.
+    int repairEach(const CommandLine& line, const QList<SharedLogFolder::Source>& records, const Clock& clock,
+                   QTextStream& err) const;
     // The shared log folder as the settings name it, with the local data folder.
     SharedLogFolder sharedFolder() const;
 

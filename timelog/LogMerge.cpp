@@ -268,15 +268,26 @@ LogMerge::Result LogMerge::merge(const QList<Source>& sources)
         parsed.append(parse(s.bytes, &preamble));
 
     std::map<QDate, QList<Entry>> days;
-    QList<const Section*> kept; // no date, or a second section of a date in one file
+    QList<const Section*> kept; // no date, or a repeated header of a date
+    // A reader lists a date once per header, each with the first section's keys. So the
+    // merged log holds a date as often as the file that repeats it most: its n-th repeat
+    // comes from the first file that has one.
+    QList<QPair<QDate, int>> repeats;
     for (int i = 0; i < parsed.size(); ++i) {
-        QList<QDate> dates;
+        std::map<QDate, int> seenIn; // headers of a date in this file so far
         for (const Section& s : parsed.at(i)) {
-            if (!s.date.isValid() || dates.contains(s.date)) {
+            if (!s.date.isValid()) {
                 kept.append(&s);
                 continue;
             }
-            dates.append(s.date);
+            const int n = seenIn[s.date]++;
+            if (n > 0) {
+                if (!repeats.contains(QPair<QDate, int>(s.date, n))) {
+                    repeats.append({s.date, n});
+                    kept.append(&s);
+                }
+                continue;
+            }
             Entry e;
             e.computer = sources.at(i).computer;
             e.section = &s;
@@ -310,7 +321,7 @@ LogMerge::Result LogMerge::merge(const QList<Source>& sources)
     QList<QByteArray> keptTexts;
     for (const Section* s : kept) {
         const QByteArray t = s->text();
-        if (!keptTexts.contains(t)) {
+        if (s->date.isValid() || !keptTexts.contains(t)) {
             keptTexts.append(t);
             out += t;
         }

@@ -415,3 +415,27 @@ TEST(SharedFolderReading, AFaultyDayNamesItsComputerAndFile)
     EXPECT_EQ(r.faultyList, "Donnerstag, 10.12.2026 (laptop)\r\n");
     EXPECT_TRUE(r.message.contains("Logdatei: " + laptop + "\r\n")) << r.message.toStdString();
 }
+
+// A date that each computer's file repeats is listed as often as one file lists
+// it, each time with the merged day: as the single file lists its repeat.
+TEST(SharedFolderReading, ADateBothFilesRepeatIsListedAsInOneFile)
+{
+    TempDir dir;
+    const QString office = dir.file("kalotrix-office.2026");
+    const QString laptop = dir.file("kalotrix-laptop.2026");
+    TempDir::write(office, day(kFriday, "08:00:00", "12:00:00", "04:00") +
+                               day(kFriday, "07:00:00", "08:00:00", "01:00"));
+    TempDir::write(laptop, day(kFriday, "13:00:00", "17:00:00", "04:00") +
+                               day(kFriday, "06:00:00", "07:00:00", "01:00"));
+    FakeClock clock{QDateTime(kToday, QTime(12, 0))};
+    DayTable alone;
+    ASSERT_TRUE(LogReader(clock).LoadData(office, false, alone).loaded());
+    EXPECT_EQ(alone.count(), 2);
+    DayTable table;
+    ASSERT_TRUE(LogReader(clock)
+                    .LoadMerged({{office, "office", false}, {laptop, "laptop", false}}, office, false, table)
+                    .loaded());
+    ASSERT_EQ(table.count(), 2);
+    for (int i = 0; i < table.count(); ++i)
+        EXPECT_EQ(DayLine::text(table.day(i)), "Fr,11.12.26   08:00-17:00 Uhr   08:00 Std.");
+}

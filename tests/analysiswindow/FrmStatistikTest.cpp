@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -282,6 +283,93 @@ TEST_F(FrmStatistikTest, SharedLogFolderMergesTheComputers)
     openPath(shared.file("kalotrix-office.2026"));
     EXPECT_EQ(dialogs.texts().size(), 1); // the faulty day again, the copy no more
     EXPECT_EQ(window->listStatistik()->count(), 1);
+}
+
+// 08:00-12:00 at the office and 13:00-17:00 on the laptop is a right day: the
+// check accepts the union and checks each computer's file against its own
+// span; the repair writes this computer's file alone and names the laptop's as
+// the laptop's to repair.
+TEST_F(FrmStatistikTest, TwoComputersCheckEachFileAndRepairOnlyTheirOwn)
+{
+    TempDir shared;
+    settings.Save("LogFolder", shared.path());
+    settings.Save("ComputerName", "office");
+    const QString office = shared.file("kalotrix-office.2026");
+    const QString laptop = shared.file("kalotrix-laptop.2026");
+    const QByteArray officeRight = day(QDate(2026, 12, 10), "08:00:00", "12:00:00", "04:00");
+    const QByteArray officeWrong = officeRight + day(QDate(2026, 12, 9), "08:00:00", "12:00:00", "05:00");
+    const QByteArray laptopRight = day(QDate(2026, 12, 10), "13:00:00", "17:00:00", "04:00");
+    const QByteArray laptopWrong = laptopRight + day(QDate(2026, 12, 8), "09:00:00", "10:00:00", "02:00");
+    const QString officeLine = "(office) Mi,09.12.26   08:00-12:00 Uhr   05:00 Std.[04:00]";
+    const QString laptopLine = "(laptop) Di,08.12.26   09:00-10:00 Uhr   02:00 Std.[01:00]";
+    const QString others = AnalysisTexts::othersToRepair({"kalotrix-laptop.2026"});
+    struct Case
+    {
+        const char* name;
+        QByteArray office;
+        QByteArray laptop;
+        QString shown;        // in the faulty days' window, or else in a box
+        bool repairable;      // this computer's own file differs
+        QByteArray copy = {}; // a sync service's conflict copy of our own file
+    };
+    const QString copy = "kalotrix-office (conflicted copy 2026-12-12).2026";
+    const Case cases[] = {
+        {"both right", officeRight, laptopRight, AnalysisTexts::workTimesCorrect(), false},
+        {"only the laptop's differs", officeRight, laptopWrong, laptopLine + "\r\n\r\n" + others, false},
+        {"only our own differs", officeWrong, laptopRight, officeLine, true},
+        {"both differ", officeWrong, laptopWrong, laptopLine + "\r\n" + officeLine + "\r\n\r\n" + others,
+         true},
+        {"a conflict copy of our own differs", officeRight, laptopRight,
+         officeLine + "\r\n\r\n" + AnalysisTexts::ownCopiesLeft({copy}), false, officeWrong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir::write(office, c.office);
+        TempDir::write(laptop, c.laptop);
+        if (!c.copy.isEmpty())
+            TempDir::write(shared.file(copy), c.copy);
+        dialogs.boxes.clear();
+        dialogs.saved.clear();
+        openPath(office);
+        ASSERT_TRUE(window);
+        // Nothing but the notice of a conflict copy.
+        EXPECT_EQ(dialogs.boxes.size(), c.copy.isEmpty() ? 0 : 1) << dialogs.texts().join('\n').toStdString();
+        dialogs.boxes.clear();
+        item("MnuPruefen")->trigger();
+        FrmFehler* fehler = window->faultyDaysWindow();
+        if (!c.repairable) {
+            EXPECT_EQ(fehler, nullptr);
+            EXPECT_EQ(dialogs.texts(), QStringList({c.shown}));
+        } else {
+            ASSERT_NE(fehler, nullptr);
+            EXPECT_TRUE(fehler->isVisible());
+            EXPECT_EQ(fehler->errorText()->toPlainText(), QString(c.shown).replace("\r\n", "\n"));
+            dialogs.saveAnswers = {{office, 0}};
+            fehler->cmdFix()->click();
+            ASSERT_EQ(dialogs.saved.size(), 1);
+            EXPECT_EQ(dialogs.saved[0].place, office); // this computer's file, not a merged one
+            flush();
+            EXPECT_EQ(window->faultyDaysWindow(), nullptr);
+            // Our own sections mended against their own span; the lunch hour never became work.
+            const QByteArray saved = TempDir::read(office);
+            EXPECT_TRUE(saved.contains("[Donnerstag, 10.12.26]\r\nBeginn=08:00\r\nEnde=12:00\r\n"
+                                       "Arbeitszeit=04:00\r\n"))
+                << saved.toStdString();
+            EXPECT_TRUE(saved.contains("[Mittwoch, 09.12.26]\r\nBeginn=08:00\r\nEnde=12:00\r\n"
+                                       "Arbeitszeit=04:00\r\n"))
+                << saved.toStdString();
+        }
+        EXPECT_EQ(TempDir::read(laptop), c.laptop);
+        if (!c.copy.isEmpty()) {
+            EXPECT_EQ(TempDir::read(shared.file(copy)), c.copy);
+            QFile::remove(shared.file(copy));
+        }
+        // The write's lock and backup stay at home: only the two records lie in the folder.
+        EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"kalotrix-laptop.2026", "kalotrix-office.2026"}));
+        delete window.data();
+        flush();
+    }
 }
 
 TEST_F(FrmStatistikTest, EveryDeadEndOfReadingClosesTheWindowDeferred)

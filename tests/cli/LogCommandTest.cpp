@@ -5,10 +5,13 @@
 #include "chart/ChartRenderer.h"
 #include "core/MemorySettingsStore.h"
 #include "support/FakeClock.h"
+#include "support/ProgramFolders.h"
+#include "support/Requirement.h"
 #include "support/TempDir.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -552,13 +555,43 @@ TEST_F(LogCommandTest, TwoComputersCheckRepairAndTheGapAsBreak)
     const QByteArray laptopBytes = TempDir::read(laptop);
 
     EXPECT_EQ(run({"check", office}), 0) << out.toStdString();
-    const QString repaired = dir.file("repariert.2026");
-    EXPECT_EQ(run({"repair", office, "-o", repaired}), 0);
-    const QByteArray bytes = TempDir::read(repaired);
-    EXPECT_TRUE(bytes.contains("Beginn=08:00\r\nEnde=17:00\r\nArbeitszeit=08:00\r\n")) << bytes.toStdString();
-    EXPECT_TRUE(bytes.contains("Beginn=08:00\r\nEnde=16:10\r\nArbeitszeit=08:00\r\n")) << bytes.toStdString();
+    // Each computer's file is repaired on its own, into a folder of the user's
+    // under its own name: never one merged table, never over a record.
+    TempDir repairedDir;
+    EXPECT_EQ(run({"repair", office, "-o", repairedDir.path()}), 0) << err.toStdString();
+    EXPECT_EQ(QDir(repairedDir.path()).entryList({"kalotrix-*.2026"}, QDir::Files),
+              QStringList({"kalotrix-laptop.2026", "kalotrix-office.2026"}));
+    const QByteArray officeRepaired = TempDir::read(repairedDir.file("kalotrix-office.2026"));
+    const QByteArray laptopRepaired = TempDir::read(repairedDir.file("kalotrix-laptop.2026"));
+    EXPECT_TRUE(officeRepaired.contains("Beginn=08:00\r\nEnde=12:00\r\nArbeitszeit=04:00\r\n"))
+        << officeRepaired.toStdString();
+    EXPECT_TRUE(laptopRepaired.contains("Beginn=13:00\r\nEnde=17:00\r\nArbeitszeit=04:00\r\n"))
+        << laptopRepaired.toStdString();
+    EXPECT_TRUE(laptopRepaired.contains("Beginn=12:10\r\nEnde=16:10\r\nArbeitszeit=04:00\r\n"))
+        << laptopRepaired.toStdString();
     EXPECT_EQ(TempDir::read(office), officeBytes);
     EXPECT_EQ(TempDir::read(laptop), laptopBytes);
+
+    // Several records take a folder as their output, and never one that holds a record.
+    struct Refused
+    {
+        QString output;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {dir.file("repariert.2026"),
+         "werden jede für sich repariert: -o nennt dafür einen vorhandenen Ordner"},
+        {shared.path(), "enthält gelesene Logdateien"},
+        {shared.path() + "/.", "enthält gelesene Logdateien"},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(run({"repair", office, "-o", r.output}), 2) << r.output.toStdString();
+        EXPECT_TRUE(err.contains(r.message)) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.file("repariert.2026")));
+        EXPECT_EQ(TempDir::read(office), officeBytes);
+        EXPECT_EQ(TempDir::read(laptop), laptopBytes);
+        EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
 
     // Pause 30 (or the legal minimum): the one-hour gap is more, nothing is
     // deducted (8:00); the 10-minute gap leaves 20 minutes to deduct (7:40).
@@ -581,6 +614,13 @@ TEST_F(LogCommandTest, TwoComputersCheckRepairAndTheGapAsBreak)
     TempDir::write(laptop, day(QDate(2026, 12, 10), "13:00:00", "17:00:00", "05:00", "0", "240"));
     EXPECT_EQ(run({"check", office}), 1);
     EXPECT_EQ(out, "(laptop) Do,10.12.26   13:00-17:00 Uhr   05:00 Std.[04:00]\n");
+    // Its repair mends that section in the laptop's own output alone; the lunch hour stays out.
+    TempDir mended;
+    EXPECT_EQ(run({"repair", office, "-o", mended.path()}), 0) << err.toStdString();
+    EXPECT_EQ(TempDir::read(mended.file("kalotrix-laptop.2026")),
+              "[Donnerstag, 10.12.26]\r\nBeginn=13:00\r\nEnde=17:00\r\nArbeitszeit=04:00\r\nNoBreak=0\r\n"
+              "TimeCount=240\r\n");
+    EXPECT_EQ(TempDir::read(mended.file("kalotrix-office.2026")), officeRepaired);
     TempDir::write(laptop, laptopBytes);
 
     // A link in the folder is not read, and named.
@@ -591,7 +631,63 @@ TEST_F(LogCommandTest, TwoComputersCheckRepairAndTheGapAsBreak)
     EXPECT_FALSE(out.contains("08.12.26")) << out.toStdString();
     EXPECT_TRUE(err.contains("weder liest noch beschreibt: kalotrix-evil.2026")) << err.toStdString();
 
-    // The repaired file keeps the gap: read on its own it gives the same figures.
-    EXPECT_EQ(run({"stats", repaired, "--pause", "30"}), 0);
+    // The repaired files read together give the same figures: the gap stays a break.
+    EXPECT_EQ(run({"stats", repairedDir.file("kalotrix-office.2026"),
+                   repairedDir.file("kalotrix-laptop.2026"), "--pause", "30"}),
+              0);
     EXPECT_TRUE(out.contains("Arbeitszeit: 15 Stunden 40 Minuten\n")) << out.toStdString();
+}
+
+// The real command on a moved clock: the wall clock's day is kept as written in
+// each computer's repaired file, a computer that has only that day has nothing
+// to repair yet, and the next morning its day is checked and mended.
+TEST_F(LogCommandTest, RepairOfTwoComputersKeepsTheRunningDayByTheWallClock)
+{
+    KALOTRIX_REQUIRE(QFile::exists(ProgramFolders::FakeTimeLibrary), "libfaketime");
+    TempDir shared;
+    const QString office = shared.file("kalotrix-office.2026");
+    const QString laptop = shared.file("kalotrix-laptop.2026");
+    const QByteArray running = day(QDate(2026, 12, 10), "08:00:00", "12:00:00", "03:00", "0", "180");
+    TempDir::write(office, day(QDate(2026, 12, 9), "08:00:00", "12:00:00", "05:00", "0", "240") + running);
+    TempDir::write(laptop, day(QDate(2026, 12, 10), "13:00:00", "14:00:00", "09:00", "0", "60"));
+    const QByteArray laptopBytes = TempDir::read(laptop);
+
+    auto repairAt = [&](const char* now, const QString& output) {
+        TempDir::write(dir.file("faketime"), QByteArray("@") + now + "\n");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.file("config"));
+        env.insert("LD_PRELOAD", ProgramFolders::FakeTimeLibrary);
+        env.insert("FAKETIME_TIMESTAMP_FILE", dir.file("faketime"));
+        env.insert("FAKETIME_CACHE_DURATION", "1");
+        env.insert("DONT_FAKE_MONOTONIC", "1");
+        p.setProcessEnvironment(env);
+        p.start(KALOTRIX_LOG_BINARY, {"repair", office, laptop, "-o", output});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
+    };
+
+    TempDir evening;
+    EXPECT_EQ(repairAt("2026-12-10 15:00:00", evening.path()), 0) << err.toStdString();
+    const QByteArray officeRepaired = TempDir::read(evening.file("kalotrix-office.2026"));
+    EXPECT_TRUE(officeRepaired.contains(
+        "[Mittwoch, 09.12.26]\r\nBeginn=08:00\r\nEnde=12:00\r\nArbeitszeit=04:00\r\n"))
+        << officeRepaired.toStdString();
+    EXPECT_TRUE(officeRepaired.contains("[Donnerstag, 10.12.2026]\r\nBeginn=08:00\r\nEnde=12:00\r\n"
+                                        "Arbeitszeit=03:00\r\n"))
+        << officeRepaired.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(evening.file("kalotrix-laptop.2026")));
+    EXPECT_TRUE(err.contains("'" + laptop + "' hat keinen abgeschlossenen Tag zu prüfen"))
+        << err.toStdString();
+
+    TempDir morning;
+    EXPECT_EQ(repairAt("2026-12-11 07:00:00", morning.path()), 0) << err.toStdString();
+    EXPECT_EQ(TempDir::read(morning.file("kalotrix-laptop.2026")),
+              "[Donnerstag, 10.12.26]\r\nBeginn=13:00\r\nEnde=14:00\r\nArbeitszeit=01:00\r\nNoBreak=0\r\n"
+              "TimeCount=60\r\n");
+    EXPECT_TRUE(
+        TempDir::read(morning.file("kalotrix-office.2026"))
+            .contains("[Donnerstag, 10.12.26]\r\nBeginn=08:00\r\nEnde=12:00\r\nArbeitszeit=04:00\r\n"));
+    EXPECT_EQ(TempDir::read(laptop), laptopBytes);
 }

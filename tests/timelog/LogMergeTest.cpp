@@ -92,6 +92,22 @@ TEST(LogMergeTest, MergesEachDayOfTheComputers)
          {{"office", "[Notiz]\r\nText=a\r\n" + day(monday, "08:00:00", "09:00:00", "01:00")},
           {"laptop", "[Notiz]\r\nText=a\r\n" + day(monday, "08:30:00", "10:00:00", "01:30")}},
          day(monday, "08:00:00", "10:00:00", "02:00") + "[Notiz]\r\nText=a\r\n"},
+        // A reader lists a repeated header with the first section's keys: as often as one file repeats it.
+        {"a date that both files repeat is listed as often as in one of them",
+         {{"office", day(monday, "08:00:00", "12:00:00", "04:00", 0, 10) +
+                         day(monday, "07:00:00", "08:00:00", "01:00")},
+          {"laptop", day(monday, "13:00:00", "17:00:00", "04:00", 0, 20) +
+                         day(monday, "06:00:00", "07:00:00", "01:00")}},
+         day(monday, "08:00:00", "17:00:00", "08:00", 0, 30, "Luecke=01:00\r\n") +
+             day(monday, "07:00:00", "08:00:00", "01:00")},
+        {"a file's repeats that read the same are each a header",
+         {{"office", day(monday, "08:00:00", "12:00:00", "04:00") +
+                         day(monday, "07:00:00", "08:00:00", "01:00") +
+                         day(monday, "07:00:00", "08:00:00", "01:00")},
+          {"laptop",
+           day(monday, "13:00:00", "17:00:00", "04:00") + day(monday, "06:00:00", "07:00:00", "01:00")}},
+         day(monday, "08:00:00", "17:00:00", "08:00", 0, 0, "Luecke=01:00\r\n") +
+             day(monday, "07:00:00", "08:00:00", "01:00") + day(monday, "07:00:00", "08:00:00", "01:00")},
         {"the last day of a year and the first of the next stay apart",
          {{"office", day("Donnerstag, 31.12.2026", "22:00:00", "23:59:00", "01:59", 0, 119)},
           {"laptop", day("Freitag, 01.01.2027", "00:00:02", "01:00:00", "01:00", 0, 60) +
