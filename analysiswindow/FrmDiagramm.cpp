@@ -113,11 +113,6 @@ ChartView FrmDiagramm::view() const
     return ChartView(m_comboAnsicht->currentData().toInt());
 }
 
-bool FrmDiagramm::printWithReport() const
-{
-    return m_checkDrucken->isChecked();
-}
-
 void FrmDiagramm::setPrintWithReport(bool on)
 {
     m_checkDrucken->setChecked(on);

@@ -37,7 +37,6 @@ public:
     void setView(ChartView view);
     ChartView view() const;
     // The option that puts the hours per week on a page of the printed report.
-    bool printWithReport() const;
     void setPrintWithReport(bool on);
     // No printer or nothing to print: printing off.
     void setPrintEnabled(bool on);

@@ -49,7 +49,6 @@ public:
     // Absence periods: one open at midnight ends the day at its start, and the
     // new day waits for the user to come back.
     void setAbsence(const AbsenceTracker* absence) { m_absence = absence; }
-    bool newDayWaiting() const { return m_dayWaiting; }
 
     static constexpr int MaxCatchUpSeconds = 60;
 

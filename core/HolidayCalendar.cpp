@@ -133,21 +133,3 @@ QSet<QDate> HolidayCalendar::parseRemoved(const QString& text, QStringList* bad)
     }
     return days;
 }
-
-QString HolidayCalendar::addedText(const QMap<QDate, QString>& days)
-{
-    QStringList parts;
-    for (auto it = days.constBegin(); it != days.constEnd(); ++it)
-        parts.append(GermanCalendar::formatDate(it.key()) + u'=' + it.value());
-    return parts.join(u';');
-}
-
-QString HolidayCalendar::removedText(const QSet<QDate>& days)
-{
-    QList<QDate> sorted(days.begin(), days.end());
-    std::sort(sorted.begin(), sorted.end());
-    QStringList parts;
-    for (const QDate& d : sorted)
-        parts.append(GermanCalendar::formatDate(d));
-    return parts.join(u';');
-}

@@ -22,17 +22,6 @@ public:
 
     static HolidayCalendar read(const SettingsStore& settings, QStringList* warnings = nullptr);
 
-    void addDay(const QDate& date, const QString& name)
-    {
-        m_added.insert(date, name);
-        m_years.clear();
-    }
-    void removeDay(const QDate& date)
-    {
-        m_removed.insert(date);
-        m_years.clear();
-    }
-
     bool isEmpty() const { return m_state.isEmpty() && m_added.isEmpty(); }
     QString state() const { return m_state; }
     // The holiday's name, empty on any other day.
@@ -45,8 +34,6 @@ public:
     // "dd.MM.yyyy=Name;..." and "dd.MM.yyyy;..." as the settings keep them; unreadable parts in `bad`.
     static QMap<QDate, QString> parseAdded(const QString& text, QStringList* bad = nullptr);
     static QSet<QDate> parseRemoved(const QString& text, QStringList* bad = nullptr);
-    static QString addedText(const QMap<QDate, QString>& days);
-    static QString removedText(const QSet<QDate>& days);
 
 private:
     QString m_state;

@@ -21,7 +21,6 @@ public:
     QComboBox* stateField() const { return m_state; }
     QCheckBox* municipalBox(int i) const { return m_municipal.at(i); }
     QLineEdit* addedField() const { return m_added; }
-    QLineEdit* removedField() const { return m_removed; }
     QSpinBox* vacationField() const { return m_vacation; }
     QCheckBox* calendarBalanceBox() const { return m_calendarBalance; }
 

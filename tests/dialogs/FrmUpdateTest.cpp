@@ -2,9 +2,9 @@
 
 #include "app/Kalotrix.h"
 #include "clock/FrmMain.h"
-#include "HeldUpdateBackend.h"
-#include "InternetReleaseTest.h"
 #include "support/FakeMessages.h"
+#include "update/HeldUpdateBackend.h"
+#include "update/InternetReleaseTest.h"
 #include "update/UpdateTexts.h"
 #include "widgets/ProBar.h"
 
