@@ -1,8 +1,8 @@
 #include "analysis/ChartData.h"
 
 #include "analysis/DayTable.h"
+#include "analysis/DayWork.h"
 #include "core/GermanCalendar.h"
-#include "core/LegalBreak.h"
 
 #include <algorithm>
 
@@ -22,10 +22,7 @@ ChartData ChartData::compute(const DayTable& table, const QDate& today, const Ru
 
     qint64 balance = 0;
     for (const DayRecord* day : counted) {
-        const int presence = day->worked.minutesOfDay();
-        const int net = std::max(0, presence - LegalBreak::deducted(presence, rules.pauseMinutes,
-                                                                    day->noBreak, rules.legalBreak,
-                                                                    day->recordedBreak(), day->gapMinutes));
+        const int net = DayWork::of(*day, {rules.pauseMinutes, rules.legalBreak}).netMinutes;
         const int target = rules.calendar ? rules.calendar->targetMinutes(day->date)
                                           : rules.plan.targetMinutes(day->date, rules.pauseMinutes);
         balance += net - target;

@@ -3,8 +3,8 @@
 #include "analysis/AnalysisTexts.h"
 #include "analysis/DayLine.h"
 #include "analysis/DayTable.h"
+#include "analysis/DayWork.h"
 #include "core/GermanCalendar.h"
-#include "core/LegalBreak.h"
 #include "core/MessageService.h"
 
 Outcome DaySelection::apply(const QList<bool>& wanted)
@@ -50,28 +50,16 @@ Outcome DaySelection::CheckPausentage(int mitOderOhne)
     return apply(wanted);
 }
 
-int DaySelection::netMinutes(const HourMinute& worked, bool noBreak, int pauseMinutes)
-{
-    const int minutes = worked.minutesOfDay();
-    if (minutes < 0)
-        return NotATime;
-    return noBreak ? minutes : minutes - pauseMinutes;
-}
-
 Outcome DaySelection::CheckArbeitszeit(int range)
 {
     QList<bool> wanted(m_table.count());
     for (int i = 0; i < m_table.count(); ++i) {
         const DayRecord& day = m_table.day(i);
-        int net = netMinutes(day.worked, day.noBreak, m_pauseMinutes);
-        if ((m_legalBreak || day.recordedBreak() >= 0 || day.gapMinutes > 0) && net != NotATime) {
-            const int presence = day.worked.minutesOfDay();
-            net = presence - LegalBreak::deducted(presence, m_pauseMinutes, day.noBreak, m_legalBreak,
-                                                  day.recordedBreak(), day.gapMinutes);
-        }
-        if (net == NotATime)
+        const DayWork work = DayWork::of(day, {m_pauseMinutes, m_legalBreak});
+        if (!work.isValid())
             return Outcome::failed(AnalysisTexts::commandError(AnalysisTexts::notATimeOfDay(
                 QStringLiteral("Die Arbeitszeit"), day.worked.text(), DayLine::dateText(day.date))));
+        const int net = work.netMinutes;
         switch (range) {
         case Unter4:
             wanted[i] = net < 240;

@@ -2,9 +2,7 @@
 
 #include "analysis/AnalysisProgress.h"
 #include "analysis/Outcome.h"
-#include "timelog/HourMinute.h"
 
-#include <limits>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -58,10 +56,6 @@ public:
     Outcome CheckWeek(int status);
     // "Letzte Arbeitswoche": the ISO week before today's; asks whether to search back.
     Outcome CheckLastWeek(const QDate& today, MessageService& messages);
-
-    static constexpr int NotATime = std::numeric_limits<int>::min();
-    // Net minutes of a day's working time; NotATime when it is no time of day.
-    static int netMinutes(const HourMinute& worked, bool noBreak, int pauseMinutes);
 
 private:
     // Sets every line's check from `wanted`, with progress; stops when aborted.

@@ -1,10 +1,10 @@
 #include "analysis/FlexBalance.h"
 
 #include "analysis/DayTable.h"
+#include "analysis/DayWork.h"
 #include "analysis/LogReader.h"
 #include "core/Clock.h"
 #include "core/GermanCalendar.h"
-#include "core/LegalBreak.h"
 #include "core/PlanHistory.h"
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
@@ -28,10 +28,7 @@ FlexBalance::Rules FlexBalance::read(const SettingsStore& settings)
 
 qint64 FlexBalance::dayMinutes(const DayRecord& day, const Rules& rules)
 {
-    const int presence = day.worked.minutesOfDay();
-    const int net =
-        std::max(0, presence - LegalBreak::deducted(presence, rules.pauseMinutes, day.noBreak,
-                                                    rules.legalBreak, day.recordedBreak(), day.gapMinutes));
+    const int net = DayWork::of(day, {rules.pauseMinutes, rules.legalBreak}).netMinutes;
     const int target = rules.calendar ? rules.calendar->targetMinutes(day.date)
                                       : rules.plan.targetMinutes(day.date, rules.pauseMinutes);
     return net - target;

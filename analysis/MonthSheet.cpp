@@ -2,11 +2,11 @@
 
 #include "analysis/AnalysisTexts.h"
 #include "analysis/DayTable.h"
+#include "analysis/DayWork.h"
 #include "analysis/LogReader.h"
 #include "analysis/Windows1252.h"
 #include "core/Clock.h"
 #include "core/GermanCalendar.h"
-#include "core/LegalBreak.h"
 #include "core/RuleSettings.h"
 #include "core/SettingsStore.h"
 #include "timelog/DayRecord.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kMaxWorkMinutes = 10 * 60;
 constexpr int kMinRestMinutes = 11 * 60;
 
 // The balance as it stood at the start of a day: a clock that stops there.
@@ -135,23 +134,19 @@ MonthSheet MonthSheet::compute(const QList<QList<SharedLogFolder::Source>>& reco
                 row.remarks.append(QStringLiteral("nicht erfasst"));
         } else {
             const DayRecord& day = *found;
-            const int presence = day.worked.minutesOfDay();
+            const DayWork work = DayWork::of(day, {rules.balance.pauseMinutes, rules.balance.legalBreak});
             row.begin = day.begin.text();
             row.end = day.end.text();
-            if (presence < 0) {
+            if (!work.isValid()) {
                 row.remarks.append(QStringLiteral("fehlerhafter Eintrag"));
                 if (end.faultyDates.contains(date))
                     ++sheet.faultyDays;
             } else {
-                const int net =
-                    std::max(0, presence - LegalBreak::deducted(presence, rules.balance.pauseMinutes,
-                                                                day.noBreak, rules.balance.legalBreak,
-                                                                day.recordedBreak(), day.gapMinutes));
-                row.pause = GermanCalendar::formatMinutes(presence - net);
-                row.worked = GermanCalendar::formatMinutes(net);
+                row.pause = GermanCalendar::formatMinutes(work.presenceMinutes - work.netMinutes);
+                row.worked = GermanCalendar::formatMinutes(work.netMinutes);
                 if (counted)
-                    sheet.workedMinutes += net;
-                if (net > kMaxWorkMinutes)
+                    sheet.workedMinutes += work.netMinutes;
+                if (work.isLongDay())
                     row.remarks.append(QStringLiteral("mehr als 10 Std."));
             }
             const auto previous = logged.constFind(date.addDays(-1));

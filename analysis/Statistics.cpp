@@ -3,9 +3,9 @@
 #include "analysis/AnalysisTexts.h"
 #include "analysis/DayLine.h"
 #include "analysis/DayTable.h"
+#include "analysis/DayWork.h"
 #include "analysis/FlexBalance.h"
 #include "core/GermanCalendar.h"
-#include "core/LegalBreak.h"
 
 #include <algorithm>
 
@@ -102,37 +102,23 @@ Outcome Statistics::compute(const DayTable& table, int pauseMinutes, const QDate
     } else {
         s.Pause = QStringLiteral("%1 Minuten").arg(pauseMinutes, 2, 10, QLatin1Char('0'));
     }
-    if (!rules.legalBreak && !pausesTooLong)
-        total -= qint64(s.CountedDays - s.NoBreakDays) * pauseMinutes;
-    if (!rules.legalBreak) {
-        // A recorded break counts where it is longer than the one deducted above.
-        const int pause = pausesTooLong ? 0 : pauseMinutes;
-        for (const DayRecord* day : counted)
-            total -= LegalBreak::deducted(day->worked.minutesOfDay(), pause, day->noBreak, false,
-                                          day->recordedBreak(), day->gapMinutes) -
-                     (day->noBreak ? 0 : pause);
+    // Day by day: the legal minimum and a recorded break depend on each day.
+    const DayWork::Rules dayRules{pausesTooLong ? 0 : pauseMinutes, rules.legalBreak};
+    qint64 flex = 0;
+    int longDays = 0;
+    for (const DayRecord* day : counted) {
+        const DayWork work = DayWork::of(*day, dayRules);
+        // The whole break; a total below zero is clamped once below, not each day.
+        total -= work.breakMinutes;
+        if (rules.legalBreak && work.isLongDay()) {
+            ++longDays;
+            s.LongDayDates.append(GermanCalendar::formatDate(day->date));
+        }
+        if (rules.legalBreak || rules.flexTime)
+            flex += work.netMinutes - (rules.calendar ? rules.calendar->targetMinutes(day->date)
+                                                      : rules.plan.targetMinutes(day->date, pauseMinutes));
     }
     if (rules.legalBreak || rules.flexTime) {
-        // Day by day: the legal minimum depends on each day's length.
-        const int pause = pausesTooLong ? 0 : pauseMinutes;
-        qint64 flex = 0;
-        int longDays = 0;
-        for (const DayRecord* day : counted) {
-            const int presence = day->worked.minutesOfDay();
-            const int deducted = LegalBreak::deducted(presence, pause, day->noBreak, rules.legalBreak,
-                                                      day->recordedBreak(), day->gapMinutes);
-            const int net = std::max(0, presence - deducted);
-            if (rules.legalBreak) {
-                // The whole break, as without the rule: the legal minimum only ever adds to it.
-                total -= deducted;
-                if (net > LegalBreak::LongDayMinutes) {
-                    ++longDays;
-                    s.LongDayDates.append(GermanCalendar::formatDate(day->date));
-                }
-            }
-            flex += net - (rules.calendar ? rules.calendar->targetMinutes(day->date)
-                                          : rules.plan.targetMinutes(day->date, pauseMinutes));
-        }
         s.showFlexTime = rules.flexTime;
         s.FlexTime = FlexBalance::text(flex);
         s.showLongDays = rules.legalBreak;

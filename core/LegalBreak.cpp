@@ -23,10 +23,22 @@ int inPresence(int presenceMinutes)
 int deducted(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule, int recordedMinutes,
              int gapMinutes)
 {
+    return deduction(presenceMinutes, pauseMinutes, noBreak, legalRule, recordedMinutes, gapMinutes).minutes;
+}
+
+Deduction deduction(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule, int recordedMinutes,
+                    int gapMinutes)
+{
     const int configured = noBreak ? 0 : pauseMinutes;
-    const int rule = legalRule ? std::max(configured, inPresence(presenceMinutes)) : configured;
+    const int legal = legalRule ? inPresence(presenceMinutes) : 0;
+    const int rule = std::max(configured, legal);
+    const int afterGap = rule - std::max(gapMinutes, 0);
     // A recorded break inside the spans is never work, whatever the gap.
-    return std::max({rule - std::max(gapMinutes, 0), recordedMinutes, 0});
+    if (recordedMinutes > afterGap && recordedMinutes > 0)
+        return {recordedMinutes, Reason::Recorded};
+    if (afterGap > 0)
+        return {afterGap, legal > configured ? Reason::LegalMinimum : Reason::Pause};
+    return {0, rule > 0 ? Reason::Gap : Reason::None};
 }
 
 int plannedPresence(int workingTimeMinutes, int pauseMinutes, bool legalRule)

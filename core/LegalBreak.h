@@ -24,6 +24,24 @@ int inPresence(int presenceMinutes);
 int deducted(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule, int recordedMinutes = -1,
              int gapMinutes = 0);
 
+// Which part of the rule above gave the deducted break.
+enum class Reason
+{
+    None,         // no break asked for ("Heute keine Pause", or Pause 0)
+    Pause,        // the configured Pause
+    LegalMinimum, // the legal minimum, more than the configured Pause
+    Recorded,     // a recorded break longer than the rest
+    Gap,          // the break asked for was taken between two computers
+};
+struct Deduction
+{
+    int minutes = 0;
+    Reason reason = Reason::None;
+};
+// `deducted` with the reason.
+Deduction deduction(int presenceMinutes, int pauseMinutes, bool noBreak, bool legalRule,
+                    int recordedMinutes = -1, int gapMinutes = 0);
+
 // The presence a working time with the break (`workingTimeMinutes`, as the
 // settings hold it) needs: with `legalRule` at least the legal break on top of
 // the work it holds (an 8-hour day with no configured break becomes 8:30).
