@@ -34,9 +34,14 @@ package: build
 bench: build
 	tools/run-bench.sh $(BUILD)
 
+# The sanitizers' tree. Line tables (-g1) are all their stack traces need
+# (function, file and line) and compile and link quicker than full debug info.
+ASAN_CMAKE = cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+	-DKALOTRIX_SANITIZE=ON -DKALOTRIX_BENCH=OFF
+
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALOTRIX_SANITIZE=ON -DKALOTRIX_BENCH=OFF
+	$(ASAN_CMAKE)
 	cmake --build build-asan
 	KALOTRIX_SANITIZE=1 tools/run-tests.sh build-asan
 
@@ -51,7 +56,7 @@ fuzz: deps
 
 # The tests without windows under the sanitizers: what CI runs.
 sanitize-core: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALOTRIX_SANITIZE=ON -DKALOTRIX_BENCH=OFF
+	$(ASAN_CMAKE)
 	cmake --build build-asan --target core_tests
 	KALOTRIX_SANITIZE=1 CTEST_ARGS="-L core" tools/run-tests.sh build-asan
 
