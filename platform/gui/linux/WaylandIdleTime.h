@@ -22,7 +22,7 @@ public:
 
     QString name() const override { return QStringLiteral("Wayland (ext-idle-notify-v1)"); }
     bool start() override;
-    qint64 idleMilliseconds() override { return m_clock.idleMilliseconds(); }
+    qint64 idleMilliseconds() override { return m_wl ? m_clock.idleMilliseconds() : -1; }
 
     static constexpr qint64 WatchMilliseconds = 60 * 1000;
 
