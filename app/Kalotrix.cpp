@@ -367,6 +367,8 @@ void Kalotrix::showAdvancedSettings()
     m_erweitert->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_erweitert, &FrmErweitert::saved, this, &Kalotrix::applyAdvancedSettings);
     m_erweitert->setPresenceAvailable(presenceAvailable());
+    if (m_presence)
+        m_erweitert->setIdleSource(m_presence->idleSourceName());
     m_erweitert->show();
 }
 
