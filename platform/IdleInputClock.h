@@ -22,6 +22,8 @@ public:
     void idled();
     // Input now.
     void resumed();
+    // The service is gone: unknown until it reports again.
+    void forget() { m_known = m_idle = false; }
 
     bool isKnown() const { return m_known; }
     // Idle now: beyond the watch's time, or at the idle watch.

@@ -21,6 +21,7 @@ public:
     quint64 idle = 0;
     bool hang = false;
     quint64 watchInterval = 0;
+    int idleWatches = 0;
     int calls = 0;
     QList<QDBusMessage> held;
 
@@ -37,6 +38,7 @@ public slots:
     uint AddIdleWatch(quint64 interval)
     {
         watchInterval = interval;
+        ++idleWatches;
         return 7;
     }
     uint AddUserActiveWatch() { return ++activeWatch; }
@@ -154,7 +156,12 @@ TEST_F(IdleServicesTest, MutterIsReadOnceThenKeptByItsWatches)
     EXPECT_EQ(source.idleMilliseconds(), 59999);
     fire(7); // a minute without input
     EXPECT_EQ(source.idleMilliseconds(), 60000);
+    EXPECT_EQ(mutter.calls, 1); // nothing polled while present
     ms += 20 * 60000;
+    mutter.idle = 21 * 60000;
+    EXPECT_EQ(source.idleMilliseconds(), 21 * 60000);
+    settle();
+    EXPECT_EQ(mutter.calls, 2); // away: read again in case the return's signal is lost
     EXPECT_EQ(source.idleMilliseconds(), 21 * 60000);
     fire(101); // the user is back
     EXPECT_EQ(source.idleMilliseconds(), 0);
@@ -163,7 +170,58 @@ TEST_F(IdleServicesTest, MutterIsReadOnceThenKeptByItsWatches)
     fire(101); // gone with its first firing
     ms += 1000;
     EXPECT_EQ(source.idleMilliseconds(), 6000);
-    EXPECT_EQ(mutter.calls, 1); // no polling
+    EXPECT_EQ(mutter.calls, 2);
+}
+
+// The signal of the return is lost: a reading while away, at most once a minute, ends it.
+TEST_F(IdleServicesTest, MutterAwayIsReadAgainAtMostOnceAMinute)
+{
+    offerMutter();
+    MutterIdleTime source(client(), [this] { return ms; });
+    bool ok = false;
+    ASSERT_TRUE(settled(source, &ok));
+    ASSERT_TRUE(ok);
+    ms += 60000;
+    fire(7);
+    mutter.idle = 3000; // back three seconds ago, and no WatchFired came
+    struct Row
+    {
+        qint64 step;
+        int calls;
+        qint64 expected;
+    };
+    for (const Row& row : {Row{MutterIdleTime::CheckEveryMilliseconds - 1, 1, 114999}, Row{1, 2, 115000},
+                           Row{0, 2, 3000}, Row{10000, 2, 13000}}) {
+        SCOPED_TRACE(row.step);
+        ms += row.step;
+        EXPECT_EQ(source.idleMilliseconds(), row.expected);
+        settle();
+        EXPECT_EQ(mutter.calls, row.calls);
+    }
+}
+
+// gnome-shell restarted (X11: Alt+F2 r): the new monitor knows none of our watches.
+TEST_F(IdleServicesTest, ARestartedMonitorGetsNewWatches)
+{
+    offerMutter();
+    MutterIdleTime source(client(), [this] { return ms; });
+    bool ok = false;
+    ASSERT_TRUE(settled(source, &ok));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(mutter.idleWatches, 1);
+    ASSERT_TRUE(service().unregisterService("org.gnome.Mutter.IdleMonitor"));
+    settle();
+    EXPECT_EQ(source.idleMilliseconds(), -1);
+    MutterStandIn restarted;
+    QDBusConnection other = QDBusConnection::connectToBus(address, QStringLiteral("restarted"));
+    ASSERT_TRUE(other.registerObject("/org/gnome/Mutter/IdleMonitor/Core", &restarted,
+                                     QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(other.registerService("org.gnome.Mutter.IdleMonitor"));
+    restarted.idle = 2000;
+    settle();
+    EXPECT_EQ(restarted.idleWatches, 1);
+    EXPECT_EQ(source.idleMilliseconds(), 2000);
+    QDBusConnection::disconnectFromBus(QStringLiteral("restarted"));
 }
 
 TEST_F(IdleServicesTest, MutterIdleAtStartWaitsForTheNextInput)

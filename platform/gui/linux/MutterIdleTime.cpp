@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 
 namespace {
 
@@ -41,10 +42,43 @@ bool MutterIdleTime::start()
     if (!m_bus.isConnected())
         return false;
     m_bus.connect(Service, Path, Interface, QStringLiteral("WatchFired"), this, SLOT(onWatchFired(uint)));
+    // A restarted shell has forgotten our watches.
+    auto* owner = new QDBusServiceWatcher(Service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& now) {
+                m_idleWatch = m_activeWatch = 0;
+                if (now.isEmpty())
+                    m_clock.forget();
+                else if (m_answered)
+                    watch();
+            });
+    watch();
+    return true;
+}
+
+qint64 MutterIdleTime::idleMilliseconds()
+{
+    // A lost user-active signal would keep the user away for good: while
+    // idle, the monitor is read again, at most once a minute.
+    if (m_clock.isIdle() && !m_checking && m_clock.sinceUpdate() >= CheckEveryMilliseconds) {
+        m_checking = true;
+        call(QStringLiteral("GetIdletime"), {}, [this](QDBusPendingCallWatcher* w) {
+            m_checking = false;
+            const QDBusPendingReply<quint64> reply = *w;
+            if (!reply.isError() && m_clock.isIdle())
+                m_clock.read(qint64(reply.value()));
+        });
+    }
+    return m_clock.idleMilliseconds();
+}
+
+void MutterIdleTime::watch()
+{
     call(QStringLiteral("GetIdletime"), {}, [this](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<quint64> reply = *w;
         if (reply.isError()) {
-            emit failed();
+            if (!m_answered)
+                emit failed();
             return;
         }
         m_clock.read(qint64(reply.value()));
@@ -52,18 +86,20 @@ bool MutterIdleTime::start()
              [this](QDBusPendingCallWatcher* w) {
                  const QDBusPendingReply<uint> reply = *w;
                  if (reply.isError()) {
-                     emit failed();
+                     if (!m_answered)
+                         emit failed();
                      return;
                  }
                  m_idleWatch = reply.value();
                  // Idle already: the idle watch fires only after the next input.
                  if (m_clock.isIdle())
                      addActiveWatch();
-                 m_answered = true;
-                 emit answered();
+                 if (!m_answered) {
+                     m_answered = true;
+                     emit answered();
+                 }
              });
     });
-    return true;
 }
 
 void MutterIdleTime::call(const QString& method, const QVariantList& args,
