@@ -38,6 +38,7 @@
 #include "update/UpdateWorkFolder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 
@@ -57,11 +58,12 @@ Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options,
     connect(&m_absence, &AbsenceTracker::presenceResumed, &m_log, &LogWriter::WriteLogEntry);
     connect(&m_absence, &AbsenceTracker::reminderDue, this, [this](const QString& text) {
         if (m_popUps)
-            m_popUps->ShowPopUp(QStringLiteral("Pause"), text, 0, false);
+            m_popUps->queuePopUp(QStringLiteral("Pause"), text, 0);
     });
     // Idle time is asked once a minute, never per tick.
     m_presencePoll.setInterval(60 * 1000);
     connect(&m_presencePoll, &QTimer::timeout, &m_absence, &AbsenceTracker::poll);
+    m_monotonic.start();
     // A moved end, as by "Heute keine Pause", reaches an open working-hours editor.
     connect(&m_model, &WorkdayModel::plannedEndChanged, this, [this] {
         if (FrmConfig* editor = configDialog())
@@ -220,6 +222,7 @@ bool Kalotrix::Load()
     // Yesterday is finished now: the balance takes it.
     connect(m_tick.get(), &ClockTick::newDay, this, &Kalotrix::refreshFlexTime);
     m_tick->setAbsence(&m_absence);
+    connect(m_tick.get(), &ClockTick::ticked, &m_absence, &AbsenceTracker::checkClocks);
     const QTime begun = GermanCalendar::parseTime(m_state.ABeginn);
     m_absence.startDay(QDateTime(m_clock.today(), begun.isValid() ? begun : m_clock.time()));
     connect(m_tick.get(), &ClockTick::newDay, this, [this] { m_absence.startDay(m_clock.now()); });
@@ -366,9 +369,16 @@ void Kalotrix::showAdvancedSettings()
     m_erweitert->setDataDir(m_options.dataDir);
     m_erweitert->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_erweitert, &FrmErweitert::saved, this, &Kalotrix::applyAdvancedSettings);
-    m_erweitert->setPresenceAvailable(presenceAvailable());
-    if (m_presence)
+    // With the rule off nothing is asked before the user ticks it.
+    if (m_presence) {
+        m_erweitert->setPresenceAvailable(true);
         m_erweitert->setIdleSource(m_presence->idleSourceName());
+    } else if (m_erweitert->absenceBox()->isChecked())
+        probePresence();
+    connect(m_erweitert->absenceBox(), &QCheckBox::toggled, this, [this](bool on) {
+        if (on && !m_presence)
+            probePresence();
+    });
     m_erweitert->show();
 }
 
@@ -399,9 +409,19 @@ std::unique_ptr<PresenceSource> Kalotrix::newPresenceSource() const
     return m_options.presenceSource ? m_options.presenceSource() : PresenceSource::create();
 }
 
-bool Kalotrix::presenceAvailable()
+void Kalotrix::probePresence()
 {
-    return m_presence || (newPresenceSource()->start());
+    if (m_presenceProbe)
+        return;
+    m_presenceProbe = newPresenceSource().release();
+    m_presenceProbe->setParent(this);
+    connect(m_presenceProbe, &PresenceSource::probed, this, [this](bool available, const QString&) {
+        m_presenceProbe->deleteLater();
+        m_presenceProbe = nullptr;
+        if (m_erweitert)
+            m_erweitert->setPresenceAvailable(available);
+    });
+    m_presenceProbe->probe();
 }
 
 void Kalotrix::applyPresence()
@@ -412,6 +432,8 @@ void Kalotrix::applyPresence()
     if (!on) {
         m_presencePoll.stop();
         m_absence.setIdleQuery({});
+        m_absence.setMonotonicQuery({});
+        m_absence.setSleepFromClocks(false);
         m_absence.clear();
         m_presence.reset();
         return;
@@ -421,11 +443,22 @@ void Kalotrix::applyPresence()
     std::unique_ptr<PresenceSource> source = newPresenceSource();
     connect(source.get(), &PresenceSource::lockedChanged, &m_absence, &AbsenceTracker::setLocked);
     connect(source.get(), &PresenceSource::sleepingChanged, &m_absence, &AbsenceTracker::setSleeping);
+    // On disk before logind suspends: a computer that never wakes keeps its day's end.
+    connect(source.get(), &PresenceSource::sleepingChanged, &m_log, [this](bool sleeping) {
+        if (sleeping)
+            m_log.WriteLogEntry();
+    });
+    connect(source.get(), &PresenceSource::lockRequested, &m_absence, &AbsenceTracker::requestLock);
+    // Without logind's delay a suspend shows only as the wall clock running ahead.
+    connect(source.get(), &PresenceSource::sleepAnnouncedChanged, &m_absence,
+            [this](bool announced) { m_absence.setSleepFromClocks(!announced); });
     // Where nothing answers, the rule stays off: nothing is guessed.
     if (!source->start())
         return;
     m_presence = std::move(source);
     m_absence.setIdleQuery([this] { return m_presence->idleMilliseconds(); });
+    m_absence.setMonotonicQuery([this] { return m_monotonic.elapsed(); });
+    m_absence.setSleepFromClocks(!m_presence->sleepAnnounced());
     m_presencePoll.start();
 }
 

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -160,8 +161,8 @@ private:
     QString openPicture();
     bool convertPicture(const QString& source, const QString& destination) const;
     std::unique_ptr<PresenceSource> newPresenceSource() const;
-    // Whether a presence source answers; asked when the advanced settings open.
-    bool presenceAvailable();
+    // Whether anything tells a lock or idle time, for the dialog; asked only when the rule is wanted.
+    void probePresence();
 
     const Clock& m_clock;
     SettingsStore& m_settings;
@@ -177,6 +178,8 @@ private:
     AbsenceTracker m_absence{m_clock};
     std::unique_ptr<PresenceSource> m_presence;
     QTimer m_presencePoll;
+    QElapsedTimer m_monotonic; // stands still during a suspend
+    PresenceSource* m_presenceProbe = nullptr;
     Autostart m_autostart;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<SplashNotice> m_splash;

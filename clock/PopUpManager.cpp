@@ -52,8 +52,19 @@ void PopUpManager::ShowPopUp(const QString& header, const QString& text, int sec
     m_popUp->raise();
 }
 
+void PopUpManager::queuePopUp(const QString& header, const QString& text, int seconds)
+{
+    if (m_windows.PopUpOpen == 1) {
+        m_waiting.append({header, text, seconds});
+        return;
+    }
+    ShowPopUp(header, text, seconds, false);
+}
+
 void PopUpManager::closePopUp()
 {
+    // At the end of the program nothing waits any longer.
+    m_waiting.clear();
     if (m_popUp)
         m_popUp->close();
 }
@@ -79,4 +90,8 @@ void PopUpManager::onClosed()
     m_windows.PopUpOpen = 0;
     closing->disconnect(this);
     closing->deleteLater();
+    if (!m_waiting.isEmpty()) {
+        const Waiting next = m_waiting.takeFirst();
+        ShowPopUp(next.header, next.text, next.seconds, false);
+    }
 }

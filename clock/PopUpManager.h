@@ -4,6 +4,7 @@
 #include "widgets/OpenWindows.h"
 
 #include <functional>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -29,6 +30,9 @@ public:
     ~PopUpManager() override;
 
     void ShowPopUp(const QString& header, const QString& text, int seconds, bool replace) override;
+    // Like ShowPopUp without replace, but a notice that finds the balloon open
+    // waits for it to close instead of being dropped.
+    void queuePopUp(const QString& header, const QString& text, int seconds);
 
     // The open balloon, or null.
     FrmPopUp* popUp() const { return m_popUp; }
@@ -55,4 +59,11 @@ private:
     WorkAreaSource m_workArea;
     QRect m_lastWorkArea;
     QPointer<FrmPopUp> m_popUp;
+    struct Waiting
+    {
+        QString header;
+        QString text;
+        int seconds;
+    };
+    QList<Waiting> m_waiting;
 };

@@ -25,8 +25,19 @@ public:
 
     // The working day began at `begin`: the reminder counts from there.
     void startDay(const QDateTime& begin);
+    // A request to lock (logind's `Lock`): not yet the locked state. Unless
+    // setLocked(true) confirms it, it is over at the first input after it.
+    void requestLock();
+    // The locked state (`LockedHint`, a screensaver's `ActiveChanged`).
     void setLocked(bool locked);
     void setSleeping(bool sleeping);
+    // Monotonic milliseconds (not counting a suspend), for clocks(); none: not checked.
+    void setMonotonicQuery(std::function<qint64()> query) { m_monotonicQuery = std::move(query); }
+    // Whether a wall clock running ahead of the monotonic one counts as a suspend:
+    // for when logind cannot announce one in time.
+    void setSleepFromClocks(bool on) { m_sleepFromClocks = on; }
+    // Every tick: a suspend nobody announced shows as the wall clock running ahead.
+    void checkClocks();
     // Once a minute: the idle time and the reminder.
     void poll();
     // Every source closed without a break (the rule was switched off).
@@ -53,13 +64,24 @@ private:
     void open(QDateTime& source, const QDateTime& since);
     void close(QDateTime& source, const QDateTime& at);
     void pollIdle(const QDateTime& now);
+    void closeAll(const QDateTime& at);
+    void suspended(const QDateTime& from, const QDateTime& to);
     void checkReminder(const QDateTime& now);
 
     const Clock& m_clock;
     qint64 m_thresholdSeconds = 15 * 60;
     bool m_reminder = false;
     std::function<qint64()> m_idleQuery;
+    std::function<qint64()> m_monotonicQuery;
+    bool m_sleepFromClocks = false;
+    QDateTime m_lastWall;
+    qint64 m_lastMonotonic = 0;
+    QDateTime m_lastSleepEnd;
     QDateTime m_lockSince;
+    bool m_lockConfirmed = false;
+    // The last poll of the idle time, and since when input has gone on while a lock is reported.
+    QDateTime m_lastPoll;
+    QDateTime m_inputSince;
     QDateTime m_sleepSince;
     QDateTime m_idleSince;
     QDateTime m_openSince;

@@ -86,6 +86,7 @@ void ClockTick::Tick()
         emit endOfWork();
     m_s.face.keepOnDesktop();
     m_inTick = false;
+    emit ticked();
 }
 
 void ClockTick::timeOfDayLogEvents(const QDateTime& t)

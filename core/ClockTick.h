@@ -58,6 +58,8 @@ signals:
     void newDay();
     // The tick finds the planned end passed (every tick after it; the receivers act once).
     void endOfWork();
+    // Every tick, after everything else: the absences compare their clocks.
+    void ticked();
 
 private:
     void timeOfDayLogEvents(const QDateTime& t);

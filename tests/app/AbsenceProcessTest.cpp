@@ -6,6 +6,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -29,12 +30,14 @@ protected:
     {
         for (QProcess* p : {&program, &logind, &bus}) {
             if (p->state() != QProcess::NotRunning) {
+                ::kill(pid_t(p->processId()), SIGCONT);
                 p->kill();
                 p->waitForFinished(5000);
             }
         }
     }
-    void SetUp() override
+    void SetUp() override { startBus(); }
+    void startBus(const QStringList& logindOptions = {})
     {
         KALOTRIX_REQUIRE(QFile::exists(FakeTimeLibrary), "libfaketime");
         KALOTRIX_REQUIRE(!QStandardPaths::findExecutable("dbus-daemon").isEmpty(), "dbus-daemon");
@@ -45,7 +48,7 @@ protected:
         env.insert("DBUS_SYSTEM_BUS_ADDRESS", address);
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
         logind.setProcessEnvironment(env);
-        logind.start(LOGIND_STANDIN, {});
+        logind.start(LOGIND_STANDIN, logindOptions);
         ASSERT_TRUE(logind.waitForReadyRead(10000));
         ASSERT_EQ(logind.readLine().trimmed(), "ready");
     }
@@ -55,12 +58,32 @@ protected:
         setTime(QDateTime(day, t));
         QThread::msleep(2500);
     }
+    // Sends a command and waits until the stand-in has sent it; what else it told is kept in `told`.
     void send(const char* command)
     {
         logind.write(QByteArray(command) + '\n');
-        ASSERT_TRUE(logind.waitForReadyRead(5000));
-        logind.readAll();
+        bool sent = false;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                logind.waitForReadyRead(100);
+                while (!sent && logind.canReadLine()) {
+                    const QByteArray line = logind.readLine();
+                    sent = line.startsWith("sent");
+                    if (!sent)
+                        told += line;
+                }
+                return sent;
+            },
+            5000));
         QThread::msleep(1500);
+    }
+    // The stand-in's other lines so far ("called ...", "released").
+    QByteArray takeTold()
+    {
+        logind.waitForReadyRead(200);
+        while (logind.canReadLine())
+            told += logind.readLine();
+        return std::exchange(told, {});
     }
     bool waitUntilRunning()
     {
@@ -71,6 +94,8 @@ protected:
     QProcess bus;
     QProcess logind;
     QProcess program;
+    QByteArray told;
+    int m_inputMoves = 0;
 };
 
 TEST_F(AbsenceProcessTest, OffTheProgramDoesNotAskLogind)
@@ -133,4 +158,99 @@ TEST_F(AbsenceProcessTest, LockAndSuspendFromLogindBecomeBreaksAndHoldTheEnd)
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_TRUE(logged(day, "Ende").startsWith("17:05")) << logged(day, "Ende").toStdString();
+}
+
+// A logind that owns its name but never answers: the clock runs on and an exit does not wait.
+TEST_F(AbsenceProcessTest, AHungLogindFreezesNeitherTheStartNorTheExit)
+{
+    ASSERT_EQ(::kill(pid_t(logind.processId()), SIGSTOP), 0);
+    program.setProcessEnvironment(env);
+    QElapsedTimer started;
+    started.start();
+    program.start(KALOTRIX_BIN, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilRunning());
+    // The log's periodic write follows the clock: the day's end moves while logind thinks.
+    moveClockTo(QTime(12, 30, 0));
+    EXPECT_LT(started.elapsed(), 15000);
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_LT(stopping.elapsed(), 3000);
+    EXPECT_TRUE(logged(day, "Ende").startsWith("12:30")) << logged(day, "Ende").toStdString();
+}
+
+// Without the right to delay a suspend, the wall clock running ahead of the
+// monotonic one (libfaketime moves only the first) is the suspend.
+class AbsenceWithoutInhibitTest : public AbsenceProcessTest
+{
+protected:
+    void SetUp() override { startBus({"--no-inhibit"}); }
+};
+
+TEST_F(AbsenceWithoutInhibitTest, ASuspendNobodyAnnouncedIsRecordedFromTheClocks)
+{
+    program.setProcessEnvironment(env);
+    program.start(KALOTRIX_BIN, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilRunning());
+    QThread::msleep(1500);
+    ASSERT_TRUE(takeTold().contains("called Inhibit"));
+
+    moveClockTo(QTime(13, 5, 0));
+    EXPECT_EQ(logged(day, "Abwesenheit"), "12:00-13:05");
+    EXPECT_EQ(logged(day, "Pausenzeit"), "01:05");
+    // A jump shorter than the threshold is no break.
+    moveClockTo(QTime(13, 19, 0));
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(logged(day, "Abwesenheit"), "12:00-13:05");
+}
+
+// The real X server's idle time, which runs in real time: the minute's poll is waited for.
+// A lock request nobody confirms ends at the first input after it; a confirmed lock that
+// reaches midnight and is never unlocked lets the new day begin at its first input.
+TEST_F(AbsenceProcessTest, InputEndsALockRequestAndBeginsTheNewDayDespiteALock)
+{
+    const QString display = qEnvironmentVariable("KALOTRIX_TEST_DISPLAY");
+    KALOTRIX_REQUIRE(!display.isEmpty(), "an X server");
+    KALOTRIX_REQUIRE(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool");
+    env.insert("DISPLAY", display);
+    const auto input = [&] {
+        QProcess xdotool;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("DISPLAY", display);
+        xdotool.setProcessEnvironment(e);
+        xdotool.start("xdotool", {"mousemove", "--", QString::number(100 + m_inputMoves % 50), "200"});
+        xdotool.waitForFinished(5000);
+        ++m_inputMoves;
+    };
+    input(); // the idle time starts small, so that it opens no absence of its own
+    program.setProcessEnvironment(env);
+    program.start(KALOTRIX_BIN, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilRunning());
+    QThread::msleep(1500);
+    ASSERT_TRUE(takeTold().contains("called Inhibit")); // the clock may move: it is no suspend
+
+    moveClockTo(QTime(12, 1, 0));
+    send("lock"); // i3lock under xss-lock: no LockedHint, no Unlock
+    moveClockTo(QTime(12, 38, 0));
+    input();
+    EXPECT_TRUE(waitUntil([&] { return !logged(day, "Abwesenheit").isEmpty(); }, 70000));
+    EXPECT_EQ(logged(day, "Abwesenheit"), "12:01-12:38");
+
+    moveClockTo(QTime(17, 5, 0));
+    send("hint-on"); // locked, and the unlock is lost
+    setTime(QDateTime(day.addDays(1), QTime(7, 30, 0)));
+    QThread::msleep(2500);
+    EXPECT_TRUE(logged(day.addDays(1), "Beginn").isEmpty());
+    input();
+    EXPECT_TRUE(waitUntil([&] { return !logged(day.addDays(1), "Beginn").isEmpty(); }, 70000));
+    EXPECT_TRUE(logged(day.addDays(1), "Beginn").startsWith("07:3"))
+        << logged(day.addDays(1), "Beginn").toStdString();
+    EXPECT_TRUE(logged(day, "Ende").startsWith("17:05")) << logged(day, "Ende").toStdString();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
 }

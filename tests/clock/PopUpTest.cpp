@@ -232,3 +232,21 @@ TEST_F(PopUpTest, ClosingAtTheEndDiscardsTheBalloon)
     EXPECT_TRUE(open.isNull());
     EXPECT_EQ(windows.PopUpOpen, 0);
 }
+
+TEST_F(PopUpTest, AQueuedNoticeWaitsForTheOpenOneAndNoneFollowsTheEnd)
+{
+    manager.queuePopUp("Pause", "Erste", 0);
+    manager.queuePopUp("Pause", "Zweite", 0);
+    manager.queuePopUp("Pause", "Dritte", 0);
+    ASSERT_TRUE(isOpen());
+    EXPECT_EQ(popUp()->text(), "Erste");
+    popUp()->close();
+    flush();
+    ASSERT_TRUE(isOpen());
+    EXPECT_EQ(popUp()->text(), "Zweite");
+    // The end of the program closes the balloon, and what still waits is dropped.
+    manager.closePopUp();
+    flush();
+    EXPECT_EQ(popUp(), nullptr);
+    EXPECT_EQ(windows.PopUpOpen, 0);
+}

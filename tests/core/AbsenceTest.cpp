@@ -35,6 +35,9 @@ enum class Do
     Tick, // the clock's tick, which also writes the log
     Lock,
     Unlock,
+    Request,   // logind's `Lock`: a request no state may confirm
+    Resume,    // the tick after a suspend nobody announced: the monotonic clock stood still
+    LateSleep, // logind's sleep signal only after the resume
     Sleep,
     Wake,
     Poll, // the minute's poll of the idle time
@@ -50,11 +53,16 @@ struct Step
     const char* section = nullptr;
     const char* key = nullptr;
     const char* value = nullptr; // nullptr: the key is missing
+    int idleSeconds = -1;        // as idleMinutes, in seconds
 };
 
 Step at(int h, int m, Do what, int idle = -1, bool nextDay = false)
 {
     return {QTime(h, m), what, idle, nextDay};
+}
+Step atIdle(int h, int m, int s, Do what, int idleSeconds, bool nextDay = false)
+{
+    return {QTime(h, m, s), what, -1, nextDay, nullptr, nullptr, nullptr, idleSeconds};
 }
 Step tickNext(int h, int m, int s = 0)
 {
@@ -96,6 +104,9 @@ struct AbsenceDay
         log.setAbsence(&absence);
         tick.setAbsence(&absence);
         absence.setIdleQuery([this] { return idleMs; });
+        absence.setMonotonicQuery([this] { return monotonicMs; });
+        absence.setSleepFromClocks(true);
+        QObject::connect(&tick, &ClockTick::ticked, &absence, &AbsenceTracker::checkClocks);
         QObject::connect(&absence, &AbsenceTracker::absenceEnded, &log, &LogWriter::addAbsence);
         QObject::connect(&absence, &AbsenceTracker::presenceResumed, &log, &LogWriter::WriteLogEntry);
         log.ActivateLogfile();
@@ -104,21 +115,33 @@ struct AbsenceDay
 
     void run(const Step& s)
     {
-        if (s.what != Do::Check)
-            clock.set(s.nextDay ? Saturday : Friday, s.at);
+        if (s.what != Do::Check) {
+            const QDateTime to(s.nextDay ? Saturday : Friday, s.at);
+            // During a suspend the monotonic clock stands still.
+            const bool afterSuspend = s.what == Do::Resume || s.what == Do::Wake || s.what == Do::LateSleep;
+            monotonicMs += s.what == Do::Resume ? 1000 : afterSuspend ? 0 : clock.now().msecsTo(to);
+            clock.set(to);
+        }
         if (s.idleMinutes >= 0)
             idleMs = qint64(s.idleMinutes) * 60 * 1000;
+        if (s.idleSeconds >= 0)
+            idleMs = qint64(s.idleSeconds) * 1000;
         switch (s.what) {
         case Do::Tick:
+        case Do::Resume:
             tick.Tick();
+            break;
+        case Do::Request:
+            absence.requestLock();
             break;
         case Do::Lock:
         case Do::Unlock:
             absence.setLocked(s.what == Do::Lock);
             break;
         case Do::Sleep:
+        case Do::LateSleep:
         case Do::Wake:
-            absence.setSleeping(s.what == Do::Sleep);
+            absence.setSleeping(s.what != Do::Wake);
             break;
         case Do::Poll:
             absence.poll();
@@ -147,6 +170,7 @@ struct AbsenceDay
     ClockTick tick{{clock, settings, state, model, log, popUp, sound, face, dir.path()}};
     AbsenceTracker absence{clock};
     qint64 idleMs = 0;
+    qint64 monotonicMs = 0;
 };
 
 TEST(AbsenceTest, LocksSuspendAndIdleTimeBecomeBreaksAndHoldTheEnd)
@@ -186,6 +210,78 @@ TEST(AbsenceTest, LocksSuspendAndIdleTimeBecomeBreaksAndHoldTheEnd)
         {"a lock during idle time makes one period",
          {at(12, 15, Do::Poll, 15), at(12, 20, Do::Lock), at(12, 40, Do::Unlock, 0), at(16, 0, Do::Tick),
           friday("Abwesenheit", "12:00-12:40"), friday("Pausenzeit", "00:40")}},
+        {"exactly the threshold: a lock",
+         {at(12, 0, Do::Lock), at(12, 15, Do::Unlock), at(16, 0, Do::Tick),
+          friday("Abwesenheit", "12:00-12:15"), friday("Pausenzeit", "00:15")}},
+        {"exactly the threshold: a suspend",
+         {at(12, 0, Do::Sleep), at(12, 15, Do::Wake), at(16, 0, Do::Tick),
+          friday("Abwesenheit", "12:00-12:15")}},
+        {"exactly the threshold: idle time seen when it ends",
+         {atIdle(12, 15, 0, Do::Poll, 15 * 60), atIdle(12, 15, 30, Do::Poll, 30), at(16, 0, Do::Tick),
+          friday("Abwesenheit", "12:00-12:15")}},
+        {"a lock request nothing confirms ends at the first input after it",
+         {at(12, 1, Do::Request, 0), at(12, 30, Do::Poll, 29), at(12, 31, Do::Tick),
+          friday("Ende", "12:01:00"), at(12, 39, Do::Poll, 1), friday("Ende", "12:39:00"),
+          at(16, 0, Do::Tick), friday("Ende", "16:00:00"), friday("Abwesenheit", "12:01-12:38"),
+          friday("Pausenzeit", "00:37")}},
+        {"the key that asked for the lock is no return",
+         {at(12, 1, Do::Request, 0), atIdle(12, 1, 30, Do::Poll, 27), at(12, 30, Do::Poll, 29),
+          at(12, 40, Do::Poll, 0), at(16, 0, Do::Tick), friday("Abwesenheit", "12:01-12:40")}},
+        {"a lock request confirmed by the state waits for the unlock",
+         {at(12, 1, Do::Request, 0), atIdle(12, 1, 2, Do::Lock, 2), at(12, 10, Do::Poll, 9),
+          atIdle(12, 10, 40, Do::Poll, 0), at(12, 30, Do::Poll, 19), at(12, 38, Do::Unlock, 0),
+          at(16, 0, Do::Tick), friday("Abwesenheit", "12:01-12:38")}},
+        {"one touch of the mouse at the lock screen does not end the break",
+         {at(12, 0, Do::Lock, 0), at(12, 10, Do::Poll, 10), atIdle(12, 11, 0, Do::Poll, 30),
+          atIdle(12, 12, 0, Do::Poll, 90), atIdle(12, 13, 0, Do::Poll, 150), at(12, 30, Do::Tick),
+          friday("Ende", "12:00:00"), at(12, 40, Do::Unlock, 0), at(16, 0, Do::Tick),
+          friday("Abwesenheit", "12:00-12:40")}},
+        {"minutes of input while the lock is still reported end it from the first input",
+         {at(12, 0, Do::Lock, 0), at(12, 30, Do::Poll, 30), at(12, 38, Do::Poll, 0), at(12, 39, Do::Poll, 0),
+          at(12, 40, Do::Poll, 0), at(12, 40, Do::Tick), friday("Ende", "12:00:00"), at(12, 41, Do::Poll, 0),
+          at(12, 42, Do::Tick), friday("Ende", "12:42:00"), at(16, 0, Do::Tick),
+          friday("Abwesenheit", "12:00-12:38"), friday("Pausenzeit", "00:38")}},
+        {"input going on is input at least every 2 minutes: at exactly 2 minutes it is not",
+         {at(12, 0, Do::Lock, 0), at(12, 30, Do::Poll, 30), at(12, 38, Do::Poll, 0),
+          atIdle(12, 43, 0, Do::Poll, 120), at(12, 50, Do::Unlock, 0), at(16, 0, Do::Tick),
+          friday("Abwesenheit", "12:00-12:50")}},
+        {"input going on is input at least every 2 minutes: a second less is",
+         {at(12, 0, Do::Lock, 0), at(12, 30, Do::Poll, 30), at(12, 38, Do::Poll, 0),
+          atIdle(12, 43, 0, Do::Poll, 119), at(12, 50, Do::Unlock, 0), at(16, 0, Do::Tick),
+          friday("Abwesenheit", "12:00-12:38")}},
+        {"a lock request at night and work the next morning: the new day begins",
+         {at(17, 5, Do::Request, 0),
+          at(23, 59, Do::Poll, 414),
+          at(23, 59, Do::Tick),
+          tickNext(0, 0),
+          expect(SaturdaySection, "Beginn", nullptr),
+          {QTime(7, 31), Do::Poll, 0, true},
+          tickNext(7, 31, 1),
+          expect(SaturdaySection, "Beginn", "07:31:01"),
+          friday("Ende", "17:05:00"),
+          friday("Abwesenheit", nullptr)}},
+        {"locked through midnight, the unlock lost: the first input of the morning begins the day",
+         {at(17, 5, Do::Lock, 0),
+          at(23, 59, Do::Tick),
+          tickNext(0, 0),
+          {QTime(7, 0), Do::Poll, 0, true},
+          tickNext(7, 0, 1),
+          expect(SaturdaySection, "Beginn", "07:00:01"),
+          friday("Ende", "17:05:00")}},
+        {"a suspend nobody announced: the wall clock ran ahead",
+         {at(12, 0, Do::Tick), at(13, 5, Do::Resume), friday("Ende", "13:05:00"),
+          friday("Abwesenheit", "12:00-13:05"), friday("Pausenzeit", "01:05")}},
+        {"exactly the threshold: a suspend nobody announced",
+         {at(12, 0, Do::Tick), at(12, 15, Do::Resume), friday("Abwesenheit", "12:00-12:15")}},
+        {"a suspend announced in time is counted once",
+         {at(12, 0, Do::Tick), at(12, 0, Do::Sleep), at(13, 5, Do::Wake), at(13, 5, Do::Resume),
+          at(16, 0, Do::Tick), friday("Abwesenheit", "12:00-13:05")}},
+        {"a suspend whose resume tick comes before logind's signal is counted once",
+         {at(12, 0, Do::Tick), at(12, 0, Do::Sleep), at(13, 5, Do::Resume), at(13, 5, Do::Wake),
+          at(16, 0, Do::Tick), friday("Abwesenheit", "12:00-13:05")}},
+        {"a late announcement after the resume still keeps the suspend",
+         {at(12, 0, Do::Tick), at(13, 5, Do::LateSleep), at(13, 5, Do::Resume), at(13, 5, Do::Wake),
+          at(16, 0, Do::Tick), friday("Abwesenheit", "12:00-13:05")}},
         {"idle time that began before a lock and ended after it",
          {at(12, 5, Do::Lock), at(12, 15, Do::Poll, 20), at(12, 25, Do::Unlock), at(12, 50, Do::Poll, 0),
           at(16, 0, Do::Tick), friday("Abwesenheit", "11:55-12:50")}},
@@ -195,6 +291,51 @@ TEST(AbsenceTest, LocksSuspendAndIdleTimeBecomeBreaksAndHoldTheEnd)
         AbsenceDay day;
         for (const Step& s : c.steps)
             day.run(s);
+    }
+}
+
+// A wall clock a minute ahead of the monotonic one between two ticks is a suspend; less is a late tick.
+TEST(AbsenceTrackerTest, ASuspendFromTheClocksNeedsAMinuteAhead)
+{
+    struct Case
+    {
+        qint64 wallMs;
+        qint64 monotonicMs;
+        bool sleepFromClocks;
+        bool suspend;
+    };
+    const Case cases[] = {
+        {61000, 1000, true, true},       // exactly 60 s ahead
+        {60999, 1001, true, false},      // 59.998 s
+        {3600000, 1000, true, true},     // an hour asleep
+        {3600000, 1000, false, false},   // logind announces suspends: the clocks are not asked
+        {3600000, 3600000, true, false}, // the clock was set: both ran
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wallMs);
+        FakeClock clock{QDateTime(Friday, QTime(12, 0, 0))};
+        AbsenceTracker tracker(clock);
+        tracker.setThresholdMinutes(1);
+        qint64 monotonic = 0;
+        tracker.setMonotonicQuery([&] { return monotonic; });
+        tracker.setSleepFromClocks(c.sleepFromClocks);
+        QList<QPair<QDateTime, QDateTime>> ended;
+        QObject::connect(&tracker, &AbsenceTracker::absenceEnded,
+                         [&](const QDateTime& from, const QDateTime& to) {
+                             ended.append({from, to});
+                         });
+        tracker.checkClocks();
+        clock.advanceMs(c.wallMs);
+        monotonic += c.monotonicMs;
+        tracker.checkClocks();
+        if (c.suspend) {
+            ASSERT_EQ(ended.size(), 1);
+            EXPECT_EQ(ended.at(0).first, QDateTime(Friday, QTime(12, 0, 0)));
+            EXPECT_EQ(ended.at(0).second, clock.now());
+        } else {
+            EXPECT_TRUE(ended.isEmpty());
+        }
+        EXPECT_FALSE(tracker.isOpen());
     }
 }
 

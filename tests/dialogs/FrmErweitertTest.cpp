@@ -46,10 +46,16 @@ Kalotrix::Options programOptions(const TempDir& dir, FakeMessages& messages)
 class FakePresence : public PresenceSource
 {
 public:
-    bool start() override { return true; }
+    bool start() override { return available; }
     qint64 idleMilliseconds() override { return 0; }
     QString idleSourceName() const override { return QStringLiteral("GNOME (Mutter)"); }
+    bool available = true;
 };
+
+bool libXssLoaded()
+{
+    return TempDir::read(QStringLiteral("/proc/self/maps")).contains("libXss");
+}
 
 } // namespace
 
@@ -513,4 +519,107 @@ TEST(FrmErweitertTest, ConflictCopiesAreNamedOnceAtTheStart)
     Kalotrix again(clock, settings, programOptions(dir, messages));
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.popUps()->popUp(), nullptr);
+}
+
+// Off, opening the dialog asks nothing; ticking the option asks whether anything answers.
+TEST(FrmErweitertTest, OffTheDialogAsksNothingUntilTheOptionIsTicked)
+{
+    for (const bool available : {true, false}) {
+        SCOPED_TRACE(available ? "available" : "nicht verfügbar");
+        TempDir dir;
+        MemorySettingsStore settings;
+        settings.Save("FirstStart", "0");
+        settings.Save("WorkingTime", "0800");
+        FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
+        FakeMessages messages;
+        Kalotrix::Options options = programOptions(dir, messages);
+        int created = 0;
+        int started = 0;
+        options.presenceSource = [&] {
+            ++created;
+            auto fake = std::make_unique<FakePresence>();
+            fake->available = available;
+            QObject::connect(fake.get(), &PresenceSource::probed, [&] { ++started; });
+            return fake;
+        };
+        Kalotrix app(clock, settings, options);
+        ASSERT_TRUE(app.Load());
+        app.clockWindow()->action("MnuErweitert")->trigger();
+        QPointer<FrmErweitert> dialog = app.advancedDialog();
+        ASSERT_FALSE(dialog.isNull());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(created, 0);
+        EXPECT_FALSE(libXssLoaded());
+        EXPECT_TRUE(dialog->absenceBox()->isEnabled());
+
+        dialog->absenceBox()->setChecked(true);
+        EXPECT_EQ(created, 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(started, 1);
+        const auto* label = dialog->findChild<QLabel*>("LabelAbwesenheit");
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->isVisibleTo(label->parentWidget()), !available);
+        EXPECT_EQ(dialog->absenceBox()->isChecked(), available);
+        EXPECT_EQ(dialog->absenceBox()->isEnabled(), available);
+        dialog->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(app.presence(), nullptr);
+        EXPECT_EQ(settings.Get("AbsenceBreaks", "0"), "0");
+    }
+}
+
+// The reminder after 9 hours comes while the one after 6 hours is still open: it waits, and comes.
+TEST(FrmErweitertTest, BothBreakRemindersAppearOneAfterTheOther)
+{
+    TempDir dir;
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("WorkingTime", "0800");
+    settings.Save("AbsenceBreaks", "1");
+    settings.Save("BreakReminder", "1");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
+    FakeMessages messages;
+    Kalotrix::Options options = programOptions(dir, messages);
+    options.presenceSource = [] { return std::make_unique<FakePresence>(); };
+    Kalotrix app(clock, settings, options);
+    ASSERT_TRUE(app.Load());
+    ASSERT_NE(app.presence(), nullptr);
+    app.popUps()->closePopUp();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    clock.setTime(QTime(17, 1, 0));
+    app.absence().poll(); // both are due at once
+    QPointer<FrmPopUp> first = app.popUps()->popUp();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->header(), "Pause");
+    EXPECT_EQ(first->text(), AbsenceTracker::sixHoursText());
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    FrmPopUp* second = app.popUps()->popUp();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->text(), AbsenceTracker::nineHoursText());
+}
+
+// The suspend's start is on disk when logind is let go: a computer that never wakes keeps it.
+TEST(FrmErweitertTest, ASuspendIsWrittenBeforeItHappens)
+{
+    TempDir dir;
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("WorkingTime", "0800");
+    settings.Save("LogMode", "1");
+    settings.Save("AbsenceBreaks", "1");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
+    FakeMessages messages;
+    Kalotrix::Options options = programOptions(dir, messages);
+    options.presenceSource = [] { return std::make_unique<FakePresence>(); };
+    Kalotrix app(clock, settings, options);
+    ASSERT_TRUE(app.Load());
+    ASSERT_NE(app.presence(), nullptr);
+    clock.setTime(QTime(12, 0, 0));
+    emit app.presence()->sleepingChanged(true);
+    const QString log = dir.file("kalotrix.2026");
+    EXPECT_EQ(IniFile::readString(log, "Montag, 14.12.2026", "Ende"), "12:00:00");
 }

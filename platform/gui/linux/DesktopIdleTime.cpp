@@ -18,6 +18,11 @@ bool DesktopIdleTime::isWayland(const Session& session)
     return session.type == "wayland" || !session.waylandDisplay.isEmpty();
 }
 
+bool DesktopIdleTime::answersWithoutAsking(const Session& session)
+{
+    return !isWayland(session) && !session.x11Display.isEmpty();
+}
+
 std::unique_ptr<IdleTimeChoice> DesktopIdleTime::create(const Session& session, QObject* parent)
 {
     auto choice = std::make_unique<IdleTimeChoice>(parent);

@@ -22,5 +22,9 @@ public:
     static Session fromEnvironment();
     // sway or Hyprland started from a console say "tty" but set WAYLAND_DISPLAY.
     static bool isWayland(const Session& session);
+    // Whether the X server's idle time is here, judged from the session alone
+    // (no library, no connection): the probe's guess. The Wayland protocol is
+    // known only by connecting, Mutter by its bus name.
+    static bool answersWithoutAsking(const Session& session);
     static std::unique_ptr<IdleTimeChoice> create(const Session& session, QObject* parent = nullptr);
 };
