@@ -54,6 +54,9 @@ TEST(IdleTimeTest, AWaylandSessionIsKnownByItsDisplayToo)
           Row{"", "wayland-1", true}, Row{"x11", "", false}, Row{"tty", "", false}}) {
         SCOPED_TRACE((row.type + " " + row.waylandDisplay).toStdString());
         EXPECT_EQ(DesktopIdleTime::isWayland({row.type, row.waylandDisplay, ":0"}), row.wayland);
+        // The dialog's probe counts the X server's idle time only in an X11 session.
+        EXPECT_EQ(DesktopIdleTime::answersWithoutAsking({row.type, row.waylandDisplay, ":0"}), !row.wayland);
+        EXPECT_FALSE(DesktopIdleTime::answersWithoutAsking({row.type, row.waylandDisplay, ""}));
     }
 }
 
