@@ -375,9 +375,10 @@ void Kalotrix::showAdvancedSettings()
     m_erweitert->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_erweitert, &FrmErweitert::saved, this, &Kalotrix::applyAdvancedSettings);
     // With the rule off nothing is asked before the user ticks it.
-    if (m_presence)
+    if (m_presence) {
         m_erweitert->setPresenceAvailable(true);
-    else if (m_erweitert->absenceBox()->isChecked())
+        m_erweitert->setIdleSource(m_presence->idleSourceName());
+    } else if (m_erweitert->absenceBox()->isChecked())
         probePresence();
     connect(m_erweitert->absenceBox(), &QCheckBox::toggled, this, [this](bool on) {
         if (on && !m_presence)

@@ -3,6 +3,8 @@
 # window with a one-second timer, both under a private Xvfb with a tray.
 # Usage: bench/footprint.sh [build-folder] [idle-seconds]
 # FOOTPRINT_ROUNDS=n repeats the three measurements n times and prints medians.
+# FOOTPRINT_MUTTER=1 adds the clock with absences on whose idle time comes from
+# a stand-in GNOME idle monitor on a private session bus (its watches, no polling).
 # The clock runs once with the log function off and once with it on; the
 # ratios are against the bare window of the same run.
 set -euo pipefail
@@ -58,6 +60,13 @@ stop "$pid"
 # Rounds alternate the three programs, so that a busy spell of the machine
 # falls on all of them; each figure is the median of its rounds.
 rounds=${FOOTPRINT_ROUNDS:-1}
+mutter_bus=""
+if [ "${FOOTPRINT_MUTTER:-0}" = 1 ]; then
+    { read -r mutter_bus; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    pids+=("$bus_pid")
+    DBUS_SESSION_BUS_ADDRESS=$mutter_bus "$build/bin/bench_idle_monitor" > "$scratch/mutter.log" & pids+=($!)
+    sleep 0.5
+fi
 for r in $(seq "$rounds"); do
     measure "$scratch/bare" "$build/bin/bench_bare_window"
     configure 0
@@ -66,6 +75,11 @@ for r in $(seq "$rounds"); do
     measure "$scratch/on" "$build/bin/kalotrix"
     configure 1 1
     measure "$scratch/absences" "$build/bin/kalotrix"
+    if [ -n "$mutter_bus" ]; then
+        export DBUS_SESSION_BUS_ADDRESS=$mutter_bus
+        measure "$scratch/mutter" "$build/bin/kalotrix"
+        unset DBUS_SESSION_BUS_ADDRESS
+    fi
 done
 
 median() { # file column
@@ -73,12 +87,15 @@ median() { # file column
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 printf '%-24s %9s %12s %14s   %s\n' "program" "start" "RSS (10 s)" "CPU (${idle} s)" "ratio start / RSS / CPU"
-for what in bare off on absences; do
+whats="bare off on absences"
+[ -n "$mutter_bus" ] && whats="$whats mutter"
+for what in $whats; do
     case $what in
     bare) name="bare Qt window" ;;
     off) name="kalotrix, log off" ;;
     on) name="kalotrix, log on" ;;
     absences) name="kalotrix, + absences" ;;
+    mutter) name="  idle time from Mutter" ;;
     esac
     ms=$(median "$scratch/$what" 1); rss=$(median "$scratch/$what" 2); cpu=$(median "$scratch/$what" 3)
     if [ "$what" = bare ]; then
@@ -90,4 +107,5 @@ for what in bare off on absences; do
     fi
 done
 [ "$rounds" -gt 1 ] && echo "(medians of $rounds rounds)"
+[ -n "$mutter_bus" ] && echo "(the idle monitor was asked: $(sort "$scratch/mutter.log" | uniq -c | tr -s ' \n' ' '))"
 exit 0

@@ -40,10 +40,11 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
       m_checkAbsence(new QCheckBox(QStringLiteral("Sperre, Leerlauf und Ruhezustand als Pause werten, ab"))),
       m_spinAbsence(new QSpinBox),
       m_checkReminder(new QCheckBox(QStringLiteral("An die Pause erinnern (nach 6 und nach 9 Stunden)"))),
-      m_labelPresence(new QLabel(QStringLiteral("nicht verfügbar"))), m_textUpdateServer(new QLineEdit),
-      m_textUpdateKey(new QLineEdit), m_calendar(new CalendarSettingsBox(settings)),
-      m_textLogFolder(new QLineEdit), m_textComputerName(new QLineEdit), m_labelOwnFile(new QLabel),
-      m_dataDir(AppPaths::dataDir()), m_tabs(new QTabWidget)
+      m_labelPresence(new QLabel(QStringLiteral("nicht verfügbar"))), m_labelIdleSource(new QLabel),
+      m_textUpdateServer(new QLineEdit), m_textUpdateKey(new QLineEdit),
+      m_calendar(new CalendarSettingsBox(settings)), m_textLogFolder(new QLineEdit),
+      m_textComputerName(new QLineEdit), m_labelOwnFile(new QLabel), m_dataDir(AppPaths::dataDir()),
+      m_tabs(new QTabWidget)
 {
     setObjectName(QStringLiteral("FrmErweitert"));
     setWindowTitle(QStringLiteral("Erweiterte Einstellungen"));
@@ -136,6 +137,8 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     m_checkReminder->setChecked(RuleSettings::isOn(settings, SettingsKeys::BreakReminder));
     m_labelPresence->setObjectName(QStringLiteral("LabelAbwesenheit"));
     m_labelPresence->hide();
+    m_labelIdleSource->setObjectName(QStringLiteral("LabelErkannt"));
+    m_labelIdleSource->hide();
     const auto follow = [this] {
         m_spinAbsence->setEnabled(m_checkAbsence->isChecked());
         m_checkReminder->setEnabled(m_checkAbsence->isChecked());
@@ -146,6 +149,7 @@ FrmErweitert::FrmErweitert(SettingsStore& settings, const QDate& today, QWidget*
     absenceGrid->addWidget(m_spinAbsence, 0, 1);
     absenceGrid->addWidget(m_labelPresence, 0, 2);
     absenceGrid->addWidget(m_checkReminder, 1, 0, 1, 3);
+    absenceGrid->addWidget(m_labelIdleSource, 2, 0, 1, 3);
 
     auto* update = new QGroupBox(QStringLiteral("Internet-Update"));
     auto* updateForm = new QFormLayout(update);
@@ -345,6 +349,12 @@ void FrmErweitert::setPresenceAvailable(bool available)
     if (!available)
         m_checkAbsence->setChecked(false);
     m_checkAbsence->setEnabled(available);
+}
+
+void FrmErweitert::setIdleSource(const QString& name)
+{
+    m_labelIdleSource->setText(QStringLiteral("Erkannt über: ") + name);
+    m_labelIdleSource->setVisible(!name.isEmpty());
 }
 
 bool FrmErweitert::isServerAddress(const QString& text)

@@ -40,6 +40,8 @@ public:
     QCheckBox* reminderBox() const { return m_checkReminder; }
     // Whether the desktop tells locks, suspend or idle time; without, the rule stays off.
     void setPresenceAvailable(bool available);
+    // The idle time's source in use, shown as "Erkannt über: ..."; empty: none.
+    void setIdleSource(const QString& name);
     QLineEdit* updateServerField() const { return m_textUpdateServer; }
     QLineEdit* updateKeyField() const { return m_textUpdateKey; }
     CalendarSettingsBox* calendarBox() const { return m_calendar; }
@@ -89,6 +91,7 @@ private:
     QSpinBox* m_spinAbsence;
     QCheckBox* m_checkReminder;
     QLabel* m_labelPresence;
+    QLabel* m_labelIdleSource;
     QLineEdit* m_textUpdateServer;
     QLineEdit* m_textUpdateKey;
     CalendarSettingsBox* m_calendar;

@@ -18,6 +18,8 @@ public:
     virtual bool start() = 0;
     // Milliseconds since the last input, -1 when the desktop does not say.
     virtual qint64 idleMilliseconds() = 0;
+    // The idle time's source in use ("GNOME (Mutter)"), empty while none answers.
+    virtual QString idleSourceName() const { return {}; }
     // Whether a suspend is announced before it happens (logind's delay inhibitor is held).
     virtual bool sleepAnnounced() const { return false; }
     // Asks whether anything here would answer, without connecting to a service

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config make libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev qt6-multimedia-dev qt6-translations-l10n gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-      libx11-dev libxss-dev libxss1 libzip-dev libsodium-dev fonts-liberation
+      libx11-dev libxss-dev libxss1 libwayland-dev libwayland-bin wayland-protocols libzip-dev libsodium-dev fonts-liberation
       xvfb xdotool x11-utils imagemagick poppler-utils trayer zip sox faketime libfaketime
       libcanberra-dev libcanberra0 sound-theme-freedesktop pulseaudio pulseaudio-utils
       openbox tint2 fluxbox dbus-daemon bash-completion

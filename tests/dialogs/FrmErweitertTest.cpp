@@ -48,6 +48,7 @@ class FakePresence : public PresenceSource
 public:
     bool start() override { return available; }
     qint64 idleMilliseconds() override { return 0; }
+    QString idleSourceName() const override { return QStringLiteral("GNOME (Mutter)"); }
     bool available = true;
 };
 
@@ -394,6 +395,35 @@ TEST(FrmErweitertTest, AbsencesConnectOnlyWhileSwitchedOnAndReachTheLog)
 
     setOption(false);
     EXPECT_EQ(app.presence(), nullptr);
+}
+
+// The dialog names the idle time's source in use, and only while the rule is on.
+TEST(FrmErweitertTest, TheIdleSourceInUseIsNamed)
+{
+    TempDir dir;
+    MemorySettingsStore settings;
+    settings.Save("FirstStart", "0");
+    settings.Save("WorkingTime", "0800");
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0))};
+    FakeMessages messages;
+    Kalotrix::Options options = programOptions(dir, messages);
+    options.presenceSource = [] { return std::make_unique<FakePresence>(); };
+    Kalotrix app(clock, settings, options);
+    ASSERT_TRUE(app.Load());
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        app.clockWindow()->action("MnuErweitert")->trigger();
+        QPointer<FrmErweitert> dialog = app.advancedDialog();
+        ASSERT_TRUE(dialog);
+        const auto* label = dialog->findChild<QLabel*>("LabelErkannt");
+        ASSERT_TRUE(label);
+        EXPECT_EQ(!label->isHidden(), app.presence() != nullptr);
+        if (app.presence())
+            EXPECT_EQ(label->text(), "Erkannt über: GNOME (Mutter)");
+        dialog->absenceBox()->setChecked(on);
+        dialog->accept();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // "Logordner": checked before anything is stored; switching it on offers to copy

@@ -1,9 +1,9 @@
 #include "platform/Autostart.h"
+
 #include "support/TempDir.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
+#include <QDir>
 
 TEST(Autostart, SwitchWritesAndRemovesTheEntry)
 {

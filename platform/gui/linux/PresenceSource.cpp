@@ -1,5 +1,8 @@
 #include "platform/PresenceSource.h"
 
+#include "platform/gui/linux/DesktopIdleTime.h"
+#include "platform/IdleTimeChoice.h"
+
 #include <functional>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,12 +12,10 @@
 #include <QDBusServiceWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
-#include <QLibrary>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 #include <unistd.h>
-#include <X11/extensions/scrnsaver.h>
 
 namespace {
 
@@ -69,7 +70,8 @@ bool answered(const QDBusMessage& reply)
 } // namespace
 
 // logind on the system bus, the screensaver services on the session bus, and
-// libXss, opened at start so that a program with the rule off never loads it.
+// the desktop's idle source, chosen at start so that a program with the rule
+// off never loads a library for it.
 class LinuxPresenceSource : public PresenceSource
 {
     Q_OBJECT
@@ -79,6 +81,7 @@ public:
 
     bool start() override;
     qint64 idleMilliseconds() override;
+    QString idleSourceName() const override;
     bool sleepAnnounced() const override { return m_inhibitor.isValid(); }
     void probe() override;
 
@@ -104,23 +107,7 @@ private:
     QString m_sessionPath;
     QDBusUnixFileDescriptor m_inhibitor;
     bool m_sleeping = false;
-
-    using OpenDisplay = Display* (*)(const char*);
-    using CloseDisplay = int (*)(Display*);
-    using RootWindow = Window (*)(Display*);
-    using QueryExtension = Bool (*)(Display*, int*, int*);
-    using AllocInfo = XScreenSaverInfo* (*)();
-    using QueryInfo = Status (*)(Display*, Drawable, XScreenSaverInfo*);
-    using Free = int (*)(void*);
-
-    QLibrary m_x11;
-    QLibrary m_xss;
-    Display* m_display = nullptr;
-    XScreenSaverInfo* m_info = nullptr;
-    CloseDisplay m_closeDisplay = nullptr;
-    RootWindow m_rootWindow = nullptr;
-    QueryInfo m_queryInfo = nullptr;
-    Free m_free = nullptr;
+    std::unique_ptr<IdleTimeChoice> m_idle;
 };
 
 std::unique_ptr<PresenceSource> PresenceSource::create(QObject* parent)
@@ -128,13 +115,7 @@ std::unique_ptr<PresenceSource> PresenceSource::create(QObject* parent)
     return std::make_unique<LinuxPresenceSource>(parent);
 }
 
-LinuxPresenceSource::~LinuxPresenceSource()
-{
-    if (m_info && m_free)
-        m_free(m_info);
-    if (m_display && m_closeDisplay)
-        m_closeDisplay(m_display);
-}
+LinuxPresenceSource::~LinuxPresenceSource() = default;
 
 bool LinuxPresenceSource::start()
 {
@@ -307,7 +288,7 @@ void LinuxPresenceSource::probe()
     };
     auto state = std::make_shared<Probe>();
     // The X server's idle time, judged without opening the library.
-    state->idle = qgetenv("XDG_SESSION_TYPE") != "wayland" && !qEnvironmentVariableIsEmpty("DISPLAY");
+    state->idle = DesktopIdleTime::answersWithoutAsking(DesktopIdleTime::fromEnvironment());
     const auto ask = [this, state](QDBusConnection bus, const QString& service, const QString& name) {
         if (!bus.isConnected())
             return;
@@ -326,6 +307,8 @@ void LinuxPresenceSource::probe()
     ask(QDBusConnection::systemBus(), Login1, QStringLiteral("logind"));
     for (const ScreenSaver& saver : ScreenSavers)
         ask(QDBusConnection::sessionBus(), saver.service, saver.name);
+    ask(QDBusConnection::sessionBus(), QStringLiteral("org.gnome.Mutter.IdleMonitor"),
+        QStringLiteral("GNOME (Mutter)"));
     if (state->waiting == 0)
         QMetaObject::invokeMethod(
             this, [this, state] { emit probed(state->idle, QString()); }, Qt::QueuedConnection);
@@ -333,42 +316,18 @@ void LinuxPresenceSource::probe()
 
 bool LinuxPresenceSource::openIdle()
 {
-    // On Wayland the X server sees only the input of X programs: no idle time then.
-    if (qgetenv("XDG_SESSION_TYPE") == "wayland" || qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
-    m_x11.setFileNameAndVersion(QStringLiteral("X11"), 6);
-    m_xss.setFileNameAndVersion(QStringLiteral("Xss"), 1);
-    if (!m_x11.load() || !m_xss.load())
-        return false;
-    const auto openDisplay = reinterpret_cast<OpenDisplay>(m_x11.resolve("XOpenDisplay"));
-    m_closeDisplay = reinterpret_cast<CloseDisplay>(m_x11.resolve("XCloseDisplay"));
-    m_rootWindow = reinterpret_cast<RootWindow>(m_x11.resolve("XDefaultRootWindow"));
-    m_free = reinterpret_cast<Free>(m_x11.resolve("XFree"));
-    const auto queryExtension = reinterpret_cast<QueryExtension>(m_xss.resolve("XScreenSaverQueryExtension"));
-    const auto allocInfo = reinterpret_cast<AllocInfo>(m_xss.resolve("XScreenSaverAllocInfo"));
-    m_queryInfo = reinterpret_cast<QueryInfo>(m_xss.resolve("XScreenSaverQueryInfo"));
-    if (!openDisplay || !m_closeDisplay || !m_rootWindow || !m_free || !queryExtension || !allocInfo ||
-        !m_queryInfo)
-        return false;
-    // A connection of our own: asked once a minute, it never waits on the windows' queue.
-    m_display = openDisplay(nullptr);
-    int event = 0;
-    int error = 0;
-    if (!m_display || !queryExtension(m_display, &event, &error))
-        return false;
-    m_info = allocInfo();
-    return m_info != nullptr;
+    m_idle = DesktopIdleTime::create(DesktopIdleTime::fromEnvironment());
+    return m_idle->start();
 }
 
 qint64 LinuxPresenceSource::idleMilliseconds()
 {
-    if (!m_display || !m_info || !m_queryInfo(m_display, m_rootWindow(m_display), m_info))
-        return -1;
-    return qint64(m_info->idle);
+    return m_idle ? m_idle->idleMilliseconds() : -1;
 }
 
-// Xlib's macros would rename the meta-object's types.
-#undef Bool
-#undef Status
-#undef None
+QString LinuxPresenceSource::idleSourceName() const
+{
+    return m_idle ? m_idle->name() : QString();
+}
+
 #include "PresenceSource.moc"
