@@ -28,9 +28,8 @@ protected:
     WorkdayRulesTest()
     {
         settings.Save("AbsenceBreaks", "1");
-        QObject::connect(&rules, &WorkdayRules::notice, [this](const QString&, const QString& text) {
-            notices.append(text);
-        });
+        QObject::connect(&rules, &WorkdayRules::notice,
+                         [this](const QString&, const QString& text) { notices.append(text); });
         QObject::connect(&rules, &WorkdayRules::logEntryDue, [this] { ++logEntries; });
     }
 
