@@ -44,10 +44,7 @@ Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options,
 {
     connect(&m_model, &WorkdayModel::logEntryDue, &m_log, &LogWriter::WriteLogEntry);
     connect(&m_log, &LogWriter::dayOpened, &m_model, &WorkdayModel::adoptOpenedDay);
-    connect(&m_log, &LogWriter::logFolderNotice, this, [this](const QString& title, const QString& text) {
-        if (m_popUps)
-            m_popUps->ShowPopUp(title, text, 0, false);
-    });
+    connect(&m_log, &LogWriter::logFolderNotice, this, &Kalotrix::showNotice);
     m_log.setAbsence(&m_absence);
     connect(&m_absence, &AbsenceTracker::absenceEnded, &m_log, &LogWriter::addAbsence);
     // Back at the computer: the end of the day moves on at once.
@@ -57,10 +54,7 @@ Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options,
             m_popUps->queuePopUp(QStringLiteral("Pause"), text, 0);
     });
     connect(&m_rules, &WorkdayRules::logEntryDue, &m_log, &LogWriter::WriteLogEntry);
-    connect(&m_rules, &WorkdayRules::notice, this, [this](const QString& title, const QString& text) {
-        if (m_popUps)
-            m_popUps->ShowPopUp(title, text, 0, false);
-    });
+    connect(&m_rules, &WorkdayRules::notice, this, &Kalotrix::showNotice);
     m_host = std::make_unique<WindowHost>(WindowHost::Services{
         m_clock,
         m_settings,
@@ -95,11 +89,7 @@ Kalotrix::Kalotrix(const Clock& clock, SettingsStore& settings, Options options,
             m_instance = std::make_unique<SingleInstance>(m_options.lockPath);
             return m_instance->tryLock();
         }});
-    connect(m_startupUpdate.get(), &StartupUpdate::notice, this,
-            [this](const QString& title, const QString& text) {
-                if (m_popUps)
-                    m_popUps->ShowPopUp(title, text, 0, false);
-            });
+    connect(m_startupUpdate.get(), &StartupUpdate::notice, this, &Kalotrix::showNotice);
     // A moved end, as by "Heute keine Pause", reaches an open working-hours editor.
     connect(&m_model, &WorkdayModel::plannedEndChanged, this, [this] {
         if (FrmConfig* editor = configDialog())
@@ -413,6 +403,12 @@ void Kalotrix::refreshFlexTime()
 void Kalotrix::noticeUnreadableSettings()
 {
     m_rules.noticeUnreadableSettings();
+}
+
+void Kalotrix::showNotice(const QString& title, const QString& text)
+{
+    if (m_popUps)
+        m_popUps->ShowPopUp(title, text, 0, false);
 }
 
 MessageService& Kalotrix::messages()

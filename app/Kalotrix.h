@@ -152,6 +152,8 @@ signals:
 
 private:
     MessageService& messages();
+    // The notices of the log, the rules and the start's update, once the pop-ups exist.
+    void showNotice(const QString& title, const QString& text);
     bool abortLoad();
     void saveWindowPlace();
     QString installDir() const;
