@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/SettingsStore.h"
 #include "core/WorkdayModel.h"
+#include "core/WorkdayRules.h"
 #include "core/WorkdayState.h"
 #include "platform/Autostart.h"
 #include "platform/gui/QtMessageService.h"
@@ -19,11 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
-#include <QStringList>
-#include <QTimer>
 
 class AnalysisDialogs;
 class ClockSkin;
@@ -46,8 +43,9 @@ class SatelliteWindow;
 class SingleInstance;
 class SplashNotice;
 class TrayIcon;
-class UpdateRecovery;
+class StartupUpdate;
 class UpdateSwitches;
+class WindowHost;
 
 // The program: owns the shared state and the services, and runs the start-up
 // and exit sequences around the clock window.
@@ -108,7 +106,7 @@ public:
     WorkdayModel& model() { return m_model; }
     AbsenceTracker& absence() { return m_absence; }
     // The presence source while absences count as breaks, or null.
-    PresenceSource* presence() const { return m_presence.get(); }
+    PresenceSource* presence() const { return m_rules.presence(); }
     // This run is the first start: the wizard was offered.
     bool firstStart() const { return m_firstStart; }
     // The open dialogs, or null.
@@ -144,6 +142,8 @@ public:
     void showSkinGallery();
     // "Update (Internet)..." and a click on the update notice, not modal.
     void showUpdateDialog();
+    WindowHost& windowHost() { return *m_host; }
+    WorkdayRules& rules() { return m_rules; }
     // Puts the chosen skin on the clock.
     void LoadWallpaper();
 
@@ -152,21 +152,16 @@ signals:
 
 private:
     MessageService& messages();
+    // The notices of the log, the rules and the start's update, once the pop-ups exist.
+    void showNotice(const QString& title, const QString& text);
     bool abortLoad();
     void saveWindowPlace();
-    void openAlarmDialog();
-    QList<SatelliteWindow*> loadedSatellites() const;
     QString installDir() const;
-    void resumeInterruptedUpdate();
-    bool restartIntoNewProgram();
     // The local update's start-up steps; false when the program must end.
     bool runLocalUpdate();
     void setUpPictures();
     QString openPicture();
     bool convertPicture(const QString& source, const QString& destination) const;
-    std::unique_ptr<PresenceSource> newPresenceSource() const;
-    // Whether anything tells a lock or idle time, for the dialog; asked only when the rule is wanted.
-    void probePresence();
 
     const Clock& m_clock;
     SettingsStore& m_settings;
@@ -180,35 +175,24 @@ private:
     WorkdayModel m_model;
     LogWriter m_log;
     AbsenceTracker m_absence{m_clock};
-    std::unique_ptr<PresenceSource> m_presence;
-    QTimer m_presencePoll;
-    QElapsedTimer m_monotonic; // stands still during a suspend
-    PresenceSource* m_presenceProbe = nullptr;
+    WorkdayRules m_rules;
     Autostart m_autostart;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<SplashNotice> m_splash;
     std::unique_ptr<PopUpManager> m_popUps;
-    QStringList m_settingWarnings; // already named in a notice
+    std::unique_ptr<StartupUpdate> m_startupUpdate;
+    std::unique_ptr<WindowHost> m_host;
     std::unique_ptr<FrmMain> m_main;
     std::unique_ptr<ClockTick> m_tick;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<UpdateSwitches> m_updateSwitches;
     std::unique_ptr<InternetUpdateCheck> m_updateCheck;
-    QtMessageService m_updateMessages{nullptr, QStringLiteral("Kalotrix Internet-Update")};
-    QPointer<FrmUpdate> m_update;
-    QPointer<FrmInput> m_wizard;
-    QPointer<FrmConfig> m_config;
-    QPointer<FrmWecker> m_wecker;
-    QPointer<FrmErweitert> m_erweitert;
-    QPointer<FrmAbwesenheiten> m_abwesenheiten;
-    QPointer<FrmSelect> m_select;
     QtCommandRunner m_commands;
     std::unique_ptr<RootWindowWallpaper> m_rootWallpaper;
     std::unique_ptr<DesktopWallpaper> m_desktopWallpaper;
     std::unique_ptr<EndOfWorkWallpaper> m_endOfWorkWallpaper;
     std::unique_ptr<ClockSkin> m_skin;
     bool m_firstStart = false;
-    std::unique_ptr<UpdateRecovery> m_updateRecovery; // what the start found of the last update
     bool m_unloaded = false;
     bool m_loading = false;
     bool m_exitRequested = false;
