@@ -1,6 +1,7 @@
 #include "analysis/LogText.h"
 
 #include "timelog/IniDocument.h"
+#include "timelog/IniLines.h"
 
 #include <array>
 #include <QChar>
@@ -21,17 +22,11 @@ const std::array<char, 256>& foldTable()
     return table;
 }
 
-// QByteArray::trimmed()'s blanks.
-bool isAsciiSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // QString::trimmed()'s blanks within Latin-1.
 bool isSpace(char c)
 {
     const auto u = static_cast<unsigned char>(c);
-    return isAsciiSpace(c) || u == 0x85 || u == 0xA0;
+    return IniLines::isBlank(c) || u == 0x85 || u == 0xA0;
 }
 
 QByteArrayView trimmedView(QByteArrayView v, bool (*space)(char))
@@ -69,21 +64,12 @@ LogText::LogText(const QByteArray& bytes) : m_bytes(bytes)
         ++lineCount;
     m_lines.reserve(lineCount + 1);
 
-    // Lines end at LF, with one CR before it dropped, as IniDocument splits them;
-    // a byte-order mark is no part of the first line.
     m_joined.reserve(n);
-    IniDocument::withoutByteOrderMark(bytes, &m_byteOrderMark);
-    qsizetype start = m_byteOrderMark ? IniDocument::ByteOrderMark.size() : 0;
-    while (start < n) {
-        const char* nl = static_cast<const char*>(memchr(data + start, '\n', size_t(n - start)));
-        const qsizetype next = nl ? nl - data : n;
-        qsizetype end = next;
-        if (end > start && data[end - 1] == '\r')
-            --end;
-        m_lines.append({start, end, m_joined.size(), 0});
-        m_joined.append(data + start, end - start);
-        start = next + 1;
-    }
+    IniLines::withoutByteOrderMark(bytes, &m_byteOrderMark);
+    IniLines::forEach(bytes, [&](qsizetype begin, qsizetype end) {
+        m_lines.append({begin, end, m_joined.size(), 0});
+        m_joined.append(data + begin, end - begin);
+    });
 
     int nextHeader = int(m_lines.size());
     qsizetype headerBytes = 0;
@@ -103,7 +89,7 @@ LogText::LogText(const QByteArray& bytes) : m_bytes(bytes)
     m_names.reserve(headerBytes);
     m_sections.reserve(headers);
     for (int l = m_firstHeader; l < m_lines.size(); l = m_lines.at(l).nextHeader) {
-        const QByteArrayView text = trimmedView(line(l), isAsciiSpace);
+        const QByteArrayView text = trimmedView(line(l), IniLines::isBlank);
         const qsizetype close = text.indexOf(']');
         const QByteArrayView name =
             trimmedView(close < 0 ? text.sliced(1) : text.sliced(1, close - 1), isSpace);
@@ -124,7 +110,7 @@ QByteArrayView LogText::line(int index) const
 
 bool LogText::isHeader(int index) const
 {
-    return trimmedView(line(index), isAsciiSpace).startsWith('[');
+    return IniLines::isHeader(line(index));
 }
 
 bool LogText::closesHeader(int index, qsizetype p) const

@@ -10,9 +10,9 @@ QString fold(const QString& s)
 // The header's name, or a null string when the line is no header.
 QString headerName(const QByteArray& line)
 {
-    const QByteArray t = line.trimmed();
-    if (!t.startsWith('['))
+    if (!IniLines::isHeader(line))
         return {};
+    const QByteArray t = line.trimmed();
     const int close = t.indexOf(']');
     const QByteArray name = close < 0 ? t.mid(1) : t.mid(1, close - 1);
     QString result = QString::fromLatin1(name).trimmed();
@@ -23,29 +23,11 @@ QString headerName(const QByteArray& line)
 
 } // namespace
 
-QByteArrayView IniDocument::withoutByteOrderMark(QByteArrayView text, bool* found)
-{
-    const bool has = text.startsWith(ByteOrderMark);
-    if (found)
-        *found = has;
-    return has ? text.sliced(ByteOrderMark.size()) : text;
-}
-
 IniDocument::IniDocument(const QByteArray& bytes)
 {
-    const QByteArrayView text = withoutByteOrderMark(bytes, &m_byteOrderMark);
-    int start = 0;
-    const int n = text.size();
-    while (start < n) {
-        int nl = text.indexOf('\n', start);
-        if (nl < 0)
-            nl = n;
-        int end = nl;
-        if (end > start && text.at(end - 1) == '\r')
-            --end;
-        m_lines.append(text.sliced(start, end - start).toByteArray());
-        start = nl + 1;
-    }
+    IniLines::withoutByteOrderMark(bytes, &m_byteOrderMark);
+    IniLines::forEach(bytes,
+                      [&](qsizetype begin, qsizetype end) { m_lines.append(bytes.mid(begin, end - begin)); });
     parse();
 }
 
