@@ -12,10 +12,7 @@ QString headerName(const QByteArray& line)
 {
     if (!IniLines::isHeader(line))
         return {};
-    const QByteArray t = line.trimmed();
-    const int close = t.indexOf(']');
-    const QByteArray name = close < 0 ? t.mid(1) : t.mid(1, close - 1);
-    QString result = QString::fromLatin1(name).trimmed();
+    QString result = QString::fromLatin1(IniLines::headerName(line));
     if (result.isNull())
         result = QLatin1String("");
     return result;
@@ -61,10 +58,7 @@ int IniDocument::findSection(const QString& section) const
 
 QString IniDocument::keyOfLine(const QByteArray& line)
 {
-    const int eq = line.indexOf('=');
-    if (eq < 0)
-        return {};
-    return QString::fromLatin1(line.left(eq)).trimmed();
+    return QString::fromLatin1(IniLines::keyOf(line));
 }
 
 int IniDocument::findKey(const Section& s, const QString& key) const
@@ -86,12 +80,7 @@ QString IniDocument::value(const QString& section, const QString& key, const QSt
     const int line = findKey(m_sections.at(s), key);
     if (line < 0)
         return def.left(MaxValueLength);
-    const QByteArray& text = m_lines.at(line);
-    QString v = QString::fromLatin1(text.mid(text.indexOf('=') + 1)).trimmed();
-    // The profile routines drop one pair of enclosing quotes.
-    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-        v = v.mid(1, v.size() - 2);
-    return v.left(MaxValueLength);
+    return QString::fromLatin1(IniLines::valueOf(m_lines.at(line)));
 }
 
 bool IniDocument::contains(const QString& section, const QString& key) const

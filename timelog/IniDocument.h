@@ -18,7 +18,7 @@
 class IniDocument
 {
 public:
-    static constexpr int MaxValueLength = 254;
+    static constexpr int MaxValueLength = IniLines::MaxValueLength;
     static constexpr QByteArrayView ByteOrderMark = IniLines::ByteOrderMark;
 
     // `text` without a leading byte-order mark; whether it had one in `found`.

@@ -68,3 +68,52 @@ TEST(IniLines, HeaderIsALineOpeningWithABracket)
     for (const Row& row : rows)
         EXPECT_EQ(IniLines::isHeader(row.line), row.header) << row.line.constData();
 }
+
+TEST(IniLines, NamesKeysAndValuesAreTrimmedAsLatin1Text)
+{
+    struct Row
+    {
+        QByteArray line;
+        QByteArray key;
+        QByteArray value;
+    };
+    const Row rows[] = {
+        {"  Beginn =  08:02:13  ", "Beginn", "08:02:13"},
+        {"\xA0"
+         "Ende\x85=\xA0"
+         "16:00\xA0",
+         "Ende", "16:00"},
+        {"Quoted=\"a b\"", "Quoted", "a b"},
+        {"Single=' a '", "Single", " a "},
+        {"Mixed=\"a'", "Mixed", "\"a'"},
+        {"One=\"", "One", "\""},
+        {"Empty=", "Empty", ""},
+        {"a=b=c", "a", "b=c"},
+        {"=v", "", "v"},
+        {"Exact=" + QByteArray(254, 'x'), "Exact", QByteArray(254, 'x')},
+        {"Long=" + QByteArray(255, 'x'), "Long", QByteArray(254, 'x')},
+        {"Cut=\"" + QByteArray(255, 'x') + "\"", "Cut", QByteArray(254, 'x')},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(IniLines::keyOf(row.line).toByteArray(), row.key) << row.line.constData();
+        EXPECT_EQ(IniLines::valueOf(row.line).toByteArray(), row.value) << row.line.constData();
+    }
+    EXPECT_TRUE(IniLines::keyOf("no key").isEmpty());
+
+    struct Header
+    {
+        QByteArray line;
+        QByteArray name;
+    };
+    const Header headers[] = {
+        {"[Montag, 14.12.2026]", "Montag, 14.12.2026"},
+        {"  [ a ] rest ]", "a"},
+        {"[open", "open"},
+        {"[\xA0"
+         "b\xA0]",
+         "b"},
+        {"[]", ""},
+    };
+    for (const Header& h : headers)
+        EXPECT_EQ(IniLines::headerName(h.line).toByteArray(), h.name) << h.line.constData();
+}
