@@ -1,6 +1,6 @@
 #include "analysis/LogText.h"
 
-#include "timelog/IniDocument.h"
+#include "timelog/IniLines.h"
 
 #include <array>
 #include <QChar>
@@ -19,30 +19,6 @@ const std::array<char, 256>& foldTable()
         return t;
     }();
     return table;
-}
-
-// QByteArray::trimmed()'s blanks.
-bool isAsciiSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// QString::trimmed()'s blanks within Latin-1.
-bool isSpace(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return isAsciiSpace(c) || u == 0x85 || u == 0xA0;
-}
-
-QByteArrayView trimmedView(QByteArrayView v, bool (*space)(char))
-{
-    qsizetype b = 0;
-    qsizetype e = v.size();
-    while (b < e && space(v[b]))
-        ++b;
-    while (e > b && space(v[e - 1]))
-        --e;
-    return v.sliced(b, e - b);
 }
 
 // Whether `text` case-folded is `folded`.
@@ -69,21 +45,12 @@ LogText::LogText(const QByteArray& bytes) : m_bytes(bytes)
         ++lineCount;
     m_lines.reserve(lineCount + 1);
 
-    // Lines end at LF, with one CR before it dropped, as IniDocument splits them;
-    // a byte-order mark is no part of the first line.
     m_joined.reserve(n);
-    IniDocument::withoutByteOrderMark(bytes, &m_byteOrderMark);
-    qsizetype start = m_byteOrderMark ? IniDocument::ByteOrderMark.size() : 0;
-    while (start < n) {
-        const char* nl = static_cast<const char*>(memchr(data + start, '\n', size_t(n - start)));
-        const qsizetype next = nl ? nl - data : n;
-        qsizetype end = next;
-        if (end > start && data[end - 1] == '\r')
-            --end;
-        m_lines.append({start, end, m_joined.size(), 0});
-        m_joined.append(data + start, end - start);
-        start = next + 1;
-    }
+    IniLines::withoutByteOrderMark(bytes, &m_byteOrderMark);
+    IniLines::forEach(bytes, [&](qsizetype begin, qsizetype end) {
+        m_lines.append({begin, end, m_joined.size(), 0});
+        m_joined.append(data + begin, end - begin);
+    });
 
     int nextHeader = int(m_lines.size());
     qsizetype headerBytes = 0;
@@ -103,10 +70,7 @@ LogText::LogText(const QByteArray& bytes) : m_bytes(bytes)
     m_names.reserve(headerBytes);
     m_sections.reserve(headers);
     for (int l = m_firstHeader; l < m_lines.size(); l = m_lines.at(l).nextHeader) {
-        const QByteArrayView text = trimmedView(line(l), isAsciiSpace);
-        const qsizetype close = text.indexOf(']');
-        const QByteArrayView name =
-            trimmedView(close < 0 ? text.sliced(1) : text.sliced(1, close - 1), isSpace);
+        const QByteArrayView name = IniLines::headerName(line(l));
         const qsizetype at = m_names.size();
         for (char c : name)
             m_names.append(fold[static_cast<unsigned char>(c)]);
@@ -124,7 +88,7 @@ QByteArrayView LogText::line(int index) const
 
 bool LogText::isHeader(int index) const
 {
-    return trimmedView(line(index), isAsciiSpace).startsWith('[');
+    return IniLines::isHeader(line(index));
 }
 
 bool LogText::closesHeader(int index, qsizetype p) const
@@ -157,7 +121,7 @@ QList<QString> LogText::values(const QString& name, const QList<QByteArray>& fol
     const auto& fold = foldTable();
     for (char& c : wanted)
         c = fold[static_cast<unsigned char>(c)];
-    const auto found = m_sections.constFind(trimmedView(wanted, isSpace));
+    const auto found = m_sections.constFind(IniLines::trimmed(wanted));
     if (found == m_sections.cend())
         return out;
 
@@ -165,20 +129,13 @@ QList<QString> LogText::values(const QString& name, const QList<QByteArray>& fol
     const int header = found.value();
     for (int l = header + 1; l < m_lines.at(header).nextHeader && missing > 0; ++l) {
         const QByteArrayView text = line(l);
-        const qsizetype eq = text.indexOf('=');
-        if (eq < 0)
-            continue;
-        const QByteArrayView key = trimmedView(text.first(eq), isSpace);
+        const QByteArrayView key = IniLines::keyOf(text);
         if (key.isEmpty())
             continue;
         for (qsizetype k = 0; k < foldedKeys.size(); ++k) {
             if (!out.at(k).isNull() || !sameFolded(key, foldedKeys.at(k)))
                 continue;
-            QByteArrayView v = trimmedView(text.sliced(eq + 1), isSpace);
-            // The profile routines drop one pair of enclosing quotes.
-            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-                v = v.sliced(1, v.size() - 2);
-            out[k] = QString::fromLatin1(v.first(std::min<qsizetype>(v.size(), IniDocument::MaxValueLength)));
+            out[k] = QString::fromLatin1(IniLines::valueOf(text));
             if (out.at(k).isNull())
                 out[k] = QLatin1String("");
             --missing;
@@ -196,7 +153,7 @@ QByteArray LogText::sectionText(int line) const
 
 QByteArray LogText::linesText(int from, int to) const
 {
-    while (to > from && trimmedView(line(to - 1), isSpace).isEmpty())
+    while (to > from && IniLines::trimmed(line(to - 1)).isEmpty())
         --to;
     QByteArray out;
     for (int l = from; l < to; ++l) {

@@ -10,12 +10,9 @@ QString fold(const QString& s)
 // The header's name, or a null string when the line is no header.
 QString headerName(const QByteArray& line)
 {
-    const QByteArray t = line.trimmed();
-    if (!t.startsWith('['))
+    if (!IniLines::isHeader(line))
         return {};
-    const int close = t.indexOf(']');
-    const QByteArray name = close < 0 ? t.mid(1) : t.mid(1, close - 1);
-    QString result = QString::fromLatin1(name).trimmed();
+    QString result = QString::fromLatin1(IniLines::headerName(line));
     if (result.isNull())
         result = QLatin1String("");
     return result;
@@ -23,29 +20,11 @@ QString headerName(const QByteArray& line)
 
 } // namespace
 
-QByteArrayView IniDocument::withoutByteOrderMark(QByteArrayView text, bool* found)
-{
-    const bool has = text.startsWith(ByteOrderMark);
-    if (found)
-        *found = has;
-    return has ? text.sliced(ByteOrderMark.size()) : text;
-}
-
 IniDocument::IniDocument(const QByteArray& bytes)
 {
-    const QByteArrayView text = withoutByteOrderMark(bytes, &m_byteOrderMark);
-    int start = 0;
-    const int n = text.size();
-    while (start < n) {
-        int nl = text.indexOf('\n', start);
-        if (nl < 0)
-            nl = n;
-        int end = nl;
-        if (end > start && text.at(end - 1) == '\r')
-            --end;
-        m_lines.append(text.sliced(start, end - start).toByteArray());
-        start = nl + 1;
-    }
+    IniLines::withoutByteOrderMark(bytes, &m_byteOrderMark);
+    IniLines::forEach(bytes,
+                      [&](qsizetype begin, qsizetype end) { m_lines.append(bytes.mid(begin, end - begin)); });
     parse();
 }
 
@@ -79,10 +58,7 @@ int IniDocument::findSection(const QString& section) const
 
 QString IniDocument::keyOfLine(const QByteArray& line)
 {
-    const int eq = line.indexOf('=');
-    if (eq < 0)
-        return {};
-    return QString::fromLatin1(line.left(eq)).trimmed();
+    return QString::fromLatin1(IniLines::keyOf(line));
 }
 
 int IniDocument::findKey(const Section& s, const QString& key) const
@@ -104,12 +80,7 @@ QString IniDocument::value(const QString& section, const QString& key, const QSt
     const int line = findKey(m_sections.at(s), key);
     if (line < 0)
         return def.left(MaxValueLength);
-    const QByteArray& text = m_lines.at(line);
-    QString v = QString::fromLatin1(text.mid(text.indexOf('=') + 1)).trimmed();
-    // The profile routines drop one pair of enclosing quotes.
-    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-        v = v.mid(1, v.size() - 2);
-    return v.left(MaxValueLength);
+    return QString::fromLatin1(IniLines::valueOf(m_lines.at(line)));
 }
 
 bool IniDocument::contains(const QString& section, const QString& key) const

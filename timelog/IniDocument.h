@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timelog/IniLines.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -16,11 +18,14 @@
 class IniDocument
 {
 public:
-    static constexpr int MaxValueLength = 254;
-    static constexpr QByteArrayView ByteOrderMark{"\xEF\xBB\xBF"};
+    static constexpr int MaxValueLength = IniLines::MaxValueLength;
+    static constexpr QByteArrayView ByteOrderMark = IniLines::ByteOrderMark;
 
     // `text` without a leading byte-order mark; whether it had one in `found`.
-    static QByteArrayView withoutByteOrderMark(QByteArrayView text, bool* found = nullptr);
+    static QByteArrayView withoutByteOrderMark(QByteArrayView text, bool* found = nullptr)
+    {
+        return IniLines::withoutByteOrderMark(text, found);
+    }
 
     IniDocument() = default;
     explicit IniDocument(const QByteArray& text);

@@ -5,7 +5,7 @@
 #include "timelog/AbsenceList.h"
 #include "timelog/DayRecord.h"
 #include "timelog/HourMinute.h"
-#include "timelog/IniDocument.h"
+#include "timelog/IniLines.h"
 #include "timelog/LogKeys.h"
 
 #include <algorithm>
@@ -67,32 +67,27 @@ QDate dateAtEnd(QByteArrayView name)
 QList<Section> parse(const QByteArray& bytes, QList<QByteArray>* preamble)
 {
     QList<Section> sections;
-    const QByteArrayView text = IniDocument::withoutByteOrderMark(bytes);
-    for (QByteArrayView rest = text; !rest.isEmpty();) {
-        const qsizetype end = rest.indexOf('\n');
-        QByteArray line = (end < 0 ? rest : rest.first(end)).toByteArray();
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
+    IniLines::forEach(bytes, [&](qsizetype begin, qsizetype end) {
+        const QByteArray line = bytes.mid(begin, end - begin);
         const QByteArray trimmed = line.trimmed();
         const qsizetype close = trimmed.indexOf(']');
-        if (trimmed.startsWith('[') && close > 0) {
+        if (IniLines::isHeader(line) && close > 0) {
             Section s;
             s.header = line;
             s.date = dateAtEnd(trimmed.mid(1, close - 1).trimmed());
             sections.append(s);
-            continue;
+            return;
         }
         if (sections.isEmpty()) {
             if (!trimmed.isEmpty())
                 preamble->append(line);
-            continue;
+            return;
         }
         Section& s = sections.last();
         s.body.append(line);
         const qsizetype eq = line.indexOf('=');
         if (eq <= 0)
-            continue;
+            return;
         const QString key = QString::fromLatin1(line.left(eq).trimmed()).toLower();
         QString value = QString::fromLatin1(line.mid(eq + 1).trimmed());
         if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
@@ -100,7 +95,7 @@ QList<Section> parse(const QByteArray& bytes, QList<QByteArray>* preamble)
         if (!s.values.contains(key))
             s.values.insert(key, value);
         s.lines.append({key, line});
-    }
+    });
     for (Section& s : sections) {
         while (!s.body.isEmpty() && s.body.last().trimmed().isEmpty())
             s.body.removeLast();
