@@ -19,6 +19,20 @@
 #include <QApplication>
 #include <QCheckBox>
 
+namespace {
+
+// A window that is open already comes to the front instead of opening twice.
+bool raiseOpen(QWidget* open)
+{
+    if (!open)
+        return false;
+    open->raise();
+    open->activateWindow();
+    return true;
+}
+
+} // namespace
+
 WindowHost::WindowHost(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))
 {
     connect(&m_services.rules, &WorkdayRules::presenceProbed, this, [this](bool available) {
@@ -96,11 +110,8 @@ void WindowHost::runStartupWizard()
 
 void WindowHost::showWizard()
 {
-    if (FrmInput* open = wizard()) {
-        open->raise();
-        open->activateWindow();
+    if (raiseOpen(wizard()))
         return;
-    }
     const Services& s = m_services;
     m_wizard = new FrmInput({s.settings, s.state, s.model, s.log, s.autostart, s.windows.WizardOpen},
                             FrmInput::Opening::Menu, m_main);
@@ -144,11 +155,8 @@ void WindowHost::openAlarmDialog()
 
 void WindowHost::showAdvancedSettings()
 {
-    if (m_erweitert) {
-        m_erweitert->raise();
-        m_erweitert->activateWindow();
+    if (raiseOpen(m_erweitert))
         return;
-    }
     WorkdayRules& rules = m_services.rules;
     m_erweitert = new FrmErweitert(m_services.settings, m_services.clock.today(), m_main);
     m_erweitert->setDataDir(m_services.dataDir);
@@ -169,11 +177,8 @@ void WindowHost::showAdvancedSettings()
 
 void WindowHost::showAbsences()
 {
-    if (m_abwesenheiten) {
-        m_abwesenheiten->raise();
-        m_abwesenheiten->activateWindow();
+    if (raiseOpen(m_abwesenheiten))
         return;
-    }
     m_abwesenheiten = new FrmAbwesenheiten(m_services.settings, m_services.clock, m_services.dataDir, m_main);
     m_abwesenheiten->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_abwesenheiten, &FrmAbwesenheiten::changed, &m_services.rules, &WorkdayRules::refreshFlexTime);
@@ -182,11 +187,8 @@ void WindowHost::showAbsences()
 
 void WindowHost::showSkinGallery()
 {
-    if (m_select) {
-        m_select->raise();
-        m_select->activateWindow();
+    if (raiseOpen(m_select))
         return;
-    }
     const Services& s = m_services;
     m_select = new FrmSelect(FrmSelect::Services{s.settings, s.state, s.messages, s.dataDir, *m_main,
                                                  s.openPicture, s.convertPicture, s.loadWallpaper});
